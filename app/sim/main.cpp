@@ -1,0 +1,2 @@
+// Headless simulator (placeholder until the session exists).
+int main() { return 0; }

@@ -1,0 +1,81 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+GameObject::GameObject(Scene& scene, std::string n) : name(std::move(n)), scene_(scene), transform_(*this) {}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = &transform_; t; t = t->parent()) {
+        const GameObject& g = t->gameObject();
+        if (!g.active_self_ || g.destroy_requested_) return false;
+    }
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (active_self_ == active || destroy_requested_) return;
+    bool was = activeInHierarchy();
+    active_self_ = active;
+    hierarchy_changed(was);
+}
+
+void GameObject::hierarchy_changed(bool wasActiveInHierarchy) {
+    bool now = activeInHierarchy();
+    if (now != wasActiveInHierarchy) propagate_activation(now);
+}
+
+void GameObject::propagate_activation(bool nowActive) {
+    // Components may add components or children while we walk: iterate by index.
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component& c = *components_[i];
+        if (!c.alive()) continue;
+        if (nowActive) {
+            if (!activeInHierarchy()) return;  // a callback deactivated us again
+            component_activate(c);
+        } else {
+            component_deactivate(c);
+        }
+    }
+    for (size_t i = 0; i < transform_.children_.size(); ++i) {
+        GameObject& child = transform_.children_[i]->gameObject();
+        if (child.active_self_ && !child.destroy_requested_) child.propagate_activation(nowActive);
+    }
+}
+
+void GameObject::component_activate(Component& c) {
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.Awake();
+        if (!c.alive() || !activeInHierarchy()) return;
+    }
+    if (c.enabled_ && !c.enable_called_) {
+        c.enable_called_ = true;
+        c.OnEnable();
+    }
+    if (!c.started_ && !c.start_queued_) {
+        c.start_queued_ = true;
+        scene_.pending_start_.push_back(&c);
+    }
+}
+
+void GameObject::component_deactivate(Component& c) {
+    if (c.enable_called_) {
+        c.enable_called_ = false;
+        c.OnDisable();
+    }
+    scene_.stop_routines(&c, 0);
+}
+
+void GameObject::attach(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->owner_ = this;
+    components_.push_back(std::move(c));
+    scene_.register_component(raw);
+    if (activeInHierarchy()) component_activate(*raw);
+}
+
+}  // namespace engine
