@@ -1,0 +1,40 @@
+// Cost of one frame of the core loop with 1,000 live components whose Update is empty, and the
+// number of heap allocations a warm frame makes (must be 0).
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "tests/support/AllocCounter.h"
+
+namespace {
+
+struct Empty final : engine::Component {
+    void Update() override {}
+};
+
+void BM_FrameWithEmptyUpdates(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    engine::Scene scene;
+    for (int i = 0; i < count; ++i) scene.CreateObject("Obj")->AddComponent<Empty>();
+    for (int i = 0; i < 10; ++i) scene.Step();
+    const uint64_t before = qvtest::allocation_count();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        scene.Step();
+        ++frames;
+    }
+    const uint64_t allocs = qvtest::allocation_count() - before;
+    state.counters["components"] = count;
+    state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0.0;
+    state.counters["s_per_component"] = benchmark::Counter(
+        static_cast<double>(count) * static_cast<double>(frames),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FrameWithEmptyUpdates)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,21 @@
+#pragma once
+// Counts heap allocations made through operator new in this process (tests of warm frames).
+
+#include <cstdint>
+
+namespace qvtest {
+
+// Allocations since the process started.
+uint64_t allocation_count();
+
+// Counts the allocations made while alive.
+class AllocScope {
+public:
+    AllocScope() : start_(allocation_count()) {}
+    uint64_t count() const { return allocation_count() - start_; }
+
+private:
+    uint64_t start_;
+};
+
+}  // namespace qvtest
