@@ -1,2 +1,58 @@
-// Headless simulator (placeholder until the session exists).
-int main() { return 0; }
+// quelvane-sim: the headless program. Opens the preferences store in the data folder and prints
+// the stored resources and levels as one JSON line.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/sim/SimOptions.h"
+#include "engine/device/DataFolder.h"
+#include "engine/json/Json.h"
+#include "engine/log/Log.h"
+#include "engine/prefs/Prefs.h"
+#include "progression/GameRes.h"
+#include "progression/ResTypes.h"
+
+namespace {
+
+engine::OrderedJson store_summary() {
+    using zephra::sdk::GameRes;
+    using zephra::sdk::Level_type;
+    using zephra::sdk::RES_type;
+    engine::OrderedJson res = engine::OrderedJson::object();
+    const RES_type kinds[] = {RES_type::GOLD,     RES_type::GEM,       RES_type::HEART,
+                              RES_type::EAR_INGAME, RES_type::CHEST_BIG, RES_type::CHEST_ROYAL};
+    for (RES_type k : kinds) res[zephra::sdk::StorageName(k)] = GameRes::getRes(k, 0);
+    engine::OrderedJson out;
+    out["data_dir"] = engine::data_folder().string();
+    out["resources"] = res;
+    out["level_common"] = GameRes::GetLevel(Level_type::Common);
+    out["level_normal"] = GameRes::GetLevel(Level_type::Normal);
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto opts = qvapp::parse_sim_options(args, error);
+    if (!opts) {
+        std::fprintf(stderr, "quelvane-sim: %s\n%s", error.c_str(), qvapp::sim_usage().c_str());
+        return 2;
+    }
+    if (opts->help) {
+        std::printf("%s", qvapp::sim_usage().c_str());
+        return 0;
+    }
+    if (!opts->dataDir.empty() && !engine::set_data_folder(opts->dataDir)) {
+        std::fprintf(stderr, "quelvane-sim: cannot use data folder %s\n", opts->dataDir.c_str());
+        return 1;
+    }
+    if (opts->dataDir.empty()) engine::set_data_folder(engine::data_folder());  // create the default folder
+    engine::open_prefs(engine::data_folder());
+    zephra::sdk::GameRes::transLevelOld2New();
+    std::printf("%s\n", store_summary().dump().c_str());
+    engine::prefs().checkpoint();
+    return 0;
+}

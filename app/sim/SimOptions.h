@@ -1,0 +1,27 @@
+#pragma once
+// Command line of the headless simulator.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qvapp {
+
+struct SimOptions {
+    uint64_t seed = 1;
+    int runs = 1;
+    std::string bot = "tapper";
+    std::string dataDir;        // empty: the default data folder
+    double maxMinutes = 30.0;   // game minutes per run before the bot gives up
+    std::string script;         // menu script file (later)
+    bool showStore = false;     // print the stored resources and levels and stop
+    bool help = false;
+};
+
+// Parses argv; on a bad argument answers nothing and fills `error`.
+std::optional<SimOptions> parse_sim_options(const std::vector<std::string>& args, std::string& error);
+// The usage text.
+std::string sim_usage();
+
+}  // namespace qvapp
