@@ -1,5 +1,5 @@
-// quelvane-sim: the headless program. Opens the preferences store in the data folder and prints
-// the stored resources and levels as one JSON line.
+// quelvane-sim: the headless program. A bot plays seeded runs through the game's own buttons and
+// one JSON line is printed per run; --show-store prints the stored resources and levels instead.
 
 #include <cstdio>
 #include <string>
@@ -12,6 +12,7 @@
 #include "engine/prefs/Prefs.h"
 #include "progression/GameRes.h"
 #include "progression/ResTypes.h"
+#include "sim/SimRunner.h"
 
 namespace {
 
@@ -51,8 +52,21 @@ int main(int argc, char** argv) {
     }
     if (opts->dataDir.empty()) engine::set_data_folder(engine::data_folder());  // create the default folder
     engine::open_prefs(engine::data_folder());
-    zephra::sdk::GameRes::transLevelOld2New();
-    std::printf("%s\n", store_summary().dump().c_str());
+    if (opts->showStore) {
+        zephra::sdk::GameRes::transLevelOld2New();
+        std::printf("%s\n", store_summary().dump().c_str());
+        engine::prefs().checkpoint();
+        return 0;
+    }
+    Quelvane::SimConfig config;
+    config.seed = opts->seed;
+    config.runs = opts->runs;
+    config.bot = opts->bot;
+    config.maxMinutes = opts->maxMinutes;
+    bool ok = Quelvane::RunSimulation(config, [](const std::string& line) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    });
     engine::prefs().checkpoint();
-    return 0;
+    return ok ? 0 : 1;
 }

@@ -23,7 +23,7 @@ Scene::Scene(SceneOptions options) : random_(options.seed) {
 
 Scene::~Scene() {
     closing_ = true;
-    for (auto& e : systems_) e.system->on_scene_closing(*this);
+    for_each_system([this](SceneSystem& s) { s.on_scene_closing(*this); });
     // Destroy every object with its callbacks while the systems still exist.
     for (int pass = 0; pass < 8 && !objects_.empty(); ++pass) {
         std::vector<Transform*> roots = roots_;
@@ -36,6 +36,7 @@ Scene::~Scene() {
     routines_.clear();
     invokes_.clear();
     objects_.clear();
+    new_systems_.clear();
     systems_.clear();
 }
 
@@ -48,10 +49,21 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
 }
 
 void Scene::add_system(std::type_index type, std::unique_ptr<SceneSystem> sys) {
+    if (system_walk_depth_ > 0) {
+        new_systems_.push_back(SystemEntry{type, std::move(sys)});
+        return;
+    }
     int ord = sys->order();
     auto it = std::find_if(systems_.begin(), systems_.end(),
                            [ord](const SystemEntry& e) { return e.system->order() > ord; });
     systems_.insert(it, SystemEntry{type, std::move(sys)});
+}
+
+void Scene::merge_new_systems() {
+    if (system_walk_depth_ > 0 || new_systems_.empty()) return;
+    std::vector<SystemEntry> pending;
+    pending.swap(new_systems_);
+    for (auto& e : pending) add_system(e.type, std::move(e.system));
 }
 
 void Scene::register_component(Component* c) { components_.push_back(c); }
@@ -126,7 +138,7 @@ void Scene::flush_destroyed() {
             }
         }
         for (GameObject* g : objs) {
-            for (auto& e : systems_) e.system->on_object_destroyed(*g);
+            for_each_system([g](SceneSystem& s) { s.on_object_destroyed(*g); });
         }
         // Unlink before freeing: lists of components first, then the hierarchy.
         auto dead = [](Component* c) { return c->destroy_requested_; };
@@ -238,7 +250,7 @@ void Scene::tick_invokes() {
 void Scene::Step(float dt) {
     time_.begin_frame(dt);
     dispatcher_.RunPending();
-    for (auto& e : systems_) e.system->pre_update(*this);
+    for_each_system([this](SceneSystem& s) { s.pre_update(*this); });
 
     // Start runs once, before the first Update, for every component that is active and enabled.
     if (!pending_start_.empty()) {
@@ -272,7 +284,7 @@ void Scene::Step(float dt) {
         Component* c = components_[i];
         if (c->started_ && c->enabled_ && c->alive() && c->owner_->activeInHierarchy()) c->LateUpdate();
     }
-    for (auto& e : systems_) e.system->post_update(*this);
+    for_each_system([this](SceneSystem& s) { s.post_update(*this); });
     flush_destroyed();
 }
 

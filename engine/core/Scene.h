@@ -92,6 +92,9 @@ public:
         for (const auto& e : systems_) {
             if (e.type == std::type_index(typeid(T))) return static_cast<T*>(e.system.get());
         }
+        for (const auto& e : new_systems_) {
+            if (e.type == std::type_index(typeid(T))) return static_cast<T*>(e.system.get());
+        }
         return nullptr;
     }
 
@@ -149,6 +152,17 @@ private:
     std::vector<GameObject*> destroy_queue_;
     std::vector<Component*> component_destroy_queue_;
     std::vector<SystemEntry> systems_;
+    // Systems created while the systems were being stepped; they join at the next phase boundary.
+    std::vector<SystemEntry> new_systems_;
+    int system_walk_depth_ = 0;
+    void merge_new_systems();
+    template <class F>
+    void for_each_system(F&& f) {
+        ++system_walk_depth_;
+        for (size_t i = 0; i < systems_.size(); ++i) f(*systems_[i].system);
+        --system_walk_depth_;
+        merge_new_systems();
+    }
     std::vector<RoutineEntry> routines_;
     std::vector<InvokeEntry> invokes_;
     uint64_t next_routine_id_ = 1;

@@ -1,0 +1,214 @@
+#include "app/desktop/DesktopGame.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Scene.h"
+#include "engine/device/DataFolder.h"
+#include "engine/log/Log.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/ui/UiProbe.h"
+#include "present/DemoScene.h"
+#include "present/Screenshot.h"
+#include "present/Synth.h"
+#if __has_include("scene/GameScene.h")
+#include "scene/GameScene.h"
+#define QV_HAS_GAME_SCENE 1
+#endif
+
+namespace qvapp {
+
+DesktopGame::DesktopGame(DesktopOptions options) : options_(std::move(options)) {}
+
+DesktopGame::~DesktopGame() {
+    // The scene stops its sounds through the audio device while closing, so it goes first; the
+    // renderer lets go of its textures before the window frees their renderer.
+    router_.reset();
+    scene_.reset();
+    renderer_.set_target(nullptr);
+}
+
+bool DesktopGame::start() {
+    if (!options_.dataDir.empty()) {
+        if (!engine::set_data_folder(options_.dataDir)) {
+            std::fprintf(stderr, "quelvane: cannot use data folder %s\n", options_.dataDir.c_str());
+            return false;
+        }
+    } else {
+        engine::set_data_folder(engine::data_folder());
+    }
+    engine::open_prefs(engine::data_folder());
+    if (!options_.script.empty()) {
+        std::string error;
+        auto commands = present::ScriptRunner::Load(options_.script, error);
+        if (!commands) {
+            std::fprintf(stderr, "quelvane: script %s: %s\n", options_.script.c_str(), error.c_str());
+            return false;
+        }
+        script_.emplace(std::move(*commands));
+    }
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    present::GameWindow::Options wo;
+    wo.width = options_.width;
+    wo.height = options_.height;
+    wo.fullscreen = options_.fullscreen;
+    if (!window_.open(wo)) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    headless_ = !window_.window() || (driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0));
+    audio_.open();
+    renderer_.set_target(window_.renderer());
+    renderer_.load_fonts();
+    buildScene();
+    return true;
+}
+
+void DesktopGame::buildScene() {
+    engine::SceneOptions so;
+    so.clock = &clock_;
+    so.seed = options_.seed;
+    scene_ = std::make_unique<engine::Scene>(so);
+    auto& audio = engine::AudioSystem::of(*scene_);
+    audio.set_sink(&audio_);
+    router_ = std::make_unique<present::InputRouter>(*scene_);
+#ifdef QV_HAS_GAME_SCENE
+    if (!options_.demo) {
+        Quelvane::BuildGameScene(*scene_);
+    } else
+#endif
+    {
+        present::DemoScene::Options demo;
+        demo.seed = options_.seed;
+        present::DemoScene::Build(*scene_, demo);
+    }
+    // Clips the scene did not make itself come from our own recipes.
+    present::Synth::AddGameClips(audio.library(), audio_.sampleRate());
+    fit();
+#ifdef QV_HAS_GAME_SCENE
+    // One frame finishes loading (the main menu comes up).
+    if (!options_.demo) scene_->Step(engine::kFixedStep);
+#endif
+}
+
+void DesktopGame::fit() {
+    present::Renderer::FitScene(*scene_, window_.width(), window_.height());
+    router_->setSize(window_.width(), window_.height());
+    int ww = window_.width(), wh = window_.height();
+    if (window_.window()) SDL_GetWindowSize(window_.window(), &ww, &wh);
+    router_->setScale(static_cast<float>(window_.width()) / static_cast<float>(ww > 0 ? ww : 1),
+                      static_cast<float>(window_.height()) / static_cast<float>(wh > 0 ? wh : 1));
+}
+
+bool DesktopGame::press(const std::string& path) { return engine::ui::UiProbe::PressButton(*scene_, path); }
+
+bool DesktopGame::tap(float x, float y) {
+    router_->pointerDown(0, {x, y});
+    router_->pointerUp(0, {x, y});
+    return true;
+}
+
+bool DesktopGame::advanceClock(double hours) {
+    clock_.advance_hours(hours);
+    return true;
+}
+
+bool DesktopGame::key(const std::string& name) {
+    SDL_Keycode code = present::InputRouter::KeyFromName(name.c_str());
+    if (code == 0) {
+        engine::log::warning("script: unknown key \"" + name + "\"");
+        return false;
+    }
+    if (code == SDLK_F11) {
+        window_.toggleFullscreen();
+        return true;
+    }
+    router_->key(code, true);
+    pendingKeyUp_ = code;
+    return true;
+}
+
+bool DesktopGame::screenshot(const std::string& path) {
+    renderer_.draw(*scene_);
+    return present::Screenshot::Save(window_.renderer(), path);
+}
+
+bool DesktopGame::dump() {
+    std::printf("{\"frame\":%lld,\"time\":%.3f,\"objects\":%zu,\"drawn\":%d,\"widgets\":%d}\n",
+                static_cast<long long>(scene_->time().frameCount), scene_->time().time, scene_->object_count(),
+                renderer_.stats().objects, renderer_.stats().widgets);
+    std::fflush(stdout);
+    return true;
+}
+
+void DesktopGame::frame(double realSeconds) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (router_->handle(e)) {
+            case present::InputRouter::Action::Quit: quit_ = true; break;
+            case present::InputRouter::Action::ToggleFullscreen: window_.toggleFullscreen(); break;
+            case present::InputRouter::Action::Resized:
+                if (window_.syncToWindow()) renderer_.set_target(window_.renderer());
+                fit();
+                break;
+            case present::InputRouter::Action::FocusLost:
+                if (options_.pauseOnFocusLoss && !focusPaused_) {
+                    savedTimeScale_ = scene_->time().timeScale;
+                    scene_->time().timeScale = 0.0f;
+                    focusPaused_ = true;
+                }
+                break;
+            case present::InputRouter::Action::FocusGained:
+                if (focusPaused_) {
+                    scene_->time().timeScale = savedTimeScale_;
+                    focusPaused_ = false;
+                }
+                break;
+            case present::InputRouter::Action::None: break;
+        }
+    }
+    int steps = stepper_.advance(realSeconds);
+    for (int i = 0; i < steps && !quit_; ++i) {
+        if (script_) {
+            script_->update(engine::kFixedStep, *this);
+            if (script_->finished()) quit_ = true;
+        }
+        scene_->Step(engine::kFixedStep);
+        if (pendingKeyUp_ != 0) {
+            router_->key(pendingKeyUp_, false);
+            pendingKeyUp_ = 0;
+        }
+        played_ += engine::kFixedStep;
+        if (!options_.screenshot.empty() && !shotTaken_ && played_ + 1e-9 >= options_.screenshotAt) {
+            screenshot(options_.screenshot);
+            shotTaken_ = true;
+        }
+        if (options_.quitAfter >= 0 && played_ + 1e-9 >= options_.quitAfter) quit_ = true;
+    }
+    renderer_.draw(*scene_);
+    window_.present();
+}
+
+int DesktopGame::run() {
+    if (!start()) return 1;
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    while (!quit_) {
+        Uint64 now = SDL_GetPerformanceCounter();
+        double real = static_cast<double>(now - last) / freq;
+        last = now;
+        // Without a display the game runs one step per frame as fast as it can (the same frames
+        // every time, for screenshots and scripts); with one it keeps to real time at 60 fps.
+        frame(headless_ ? engine::kFixedStep : real);
+        if (!headless_) {
+            double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+            if (spent < engine::kFixedStep) SDL_Delay(static_cast<Uint32>((engine::kFixedStep - spent) * 1000.0));
+        }
+    }
+    if (script_ && script_->failures() > 0) {
+        std::fprintf(stderr, "quelvane: %d script command(s) failed\n", script_->failures());
+        return 3;
+    }
+    return 0;
+}
+
+}  // namespace qvapp

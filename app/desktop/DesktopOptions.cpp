@@ -1,0 +1,97 @@
+#include "app/desktop/DesktopOptions.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace qvapp {
+
+namespace {
+
+bool parse_double(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    double v = std::strtod(s.c_str(), &end);
+    if (end != s.c_str() + s.size() || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+template <class T>
+bool parse_int(const std::string& s, T& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return !s.empty() && ec == std::errc() && p == s.data() + s.size();
+}
+
+}  // namespace
+
+std::string desktop_usage() {
+    return "usage: quelvane [--data-dir DIR] [--seed N] [--size WxH] [--fullscreen] [--script FILE]\n"
+           "                [--screenshot PATH [--screenshot-at SECONDS]] [--quit-after SECONDS]\n"
+           "                [--no-pause-on-focus-loss] [--demo]\n";
+}
+
+std::optional<DesktopOptions> parse_desktop_options(const std::vector<std::string>& args, std::string& error) {
+    DesktopOptions o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        std::string v;
+        auto value = [&]() {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            v = args[++i];
+            return true;
+        };
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--demo") {
+            o.demo = true;
+        } else if (a == "--no-pause-on-focus-loss") {
+            o.pauseOnFocusLoss = false;
+        } else if (a == "--data-dir") {
+            if (!value()) return std::nullopt;
+            o.dataDir = v;
+        } else if (a == "--script") {
+            if (!value()) return std::nullopt;
+            o.script = v;
+        } else if (a == "--screenshot") {
+            if (!value()) return std::nullopt;
+            o.screenshot = v;
+        } else if (a == "--seed") {
+            if (!value()) return std::nullopt;
+            if (!parse_int(v, o.seed)) {
+                error = "--seed wants a whole number, not '" + v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--size") {
+            if (!value()) return std::nullopt;
+            size_t x = v.find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos || !parse_int(v.substr(0, x), w) || !parse_int(v.substr(x + 1), h) || w < 64 ||
+                h < 64 || w > 4096 || h > 4096) {
+                error = "--size wants WxH between 64 and 4096, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.width = w;
+            o.height = h;
+        } else if (a == "--screenshot-at" || a == "--quit-after") {
+            if (!value()) return std::nullopt;
+            double d = 0;
+            if (!parse_double(v, d) || d < 0) {
+                error = a + " wants a number of seconds, not '" + v + "'";
+                return std::nullopt;
+            }
+            (a == "--screenshot-at" ? o.screenshotAt : o.quitAfter) = d;
+        } else {
+            error = "unknown option '" + a + "'";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace qvapp

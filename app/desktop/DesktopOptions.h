@@ -1,0 +1,31 @@
+#pragma once
+// Command line of the desktop game.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qvapp {
+
+struct DesktopOptions {
+    std::string dataDir;          // empty: the default data folder
+    uint64_t seed = 0x5eed;
+    int width = 540;
+    int height = 960;
+    bool fullscreen = false;
+    std::string script;           // script file, empty for none
+    std::string screenshot;       // PNG written at screenshotAt seconds, empty for none
+    double screenshotAt = 1.0;
+    double quitAfter = -1.0;      // seconds of play before quitting; below 0 never
+    bool pauseOnFocusLoss = true;
+    bool demo = false;            // the renderer's demo arena instead of the game
+    bool help = false;
+};
+
+// Parses argv (without the program name); on a bad argument answers nothing and fills `error`.
+std::optional<DesktopOptions> parse_desktop_options(const std::vector<std::string>& args, std::string& error);
+// The usage text.
+std::string desktop_usage();
+
+}  // namespace qvapp

@@ -1,0 +1,36 @@
+// quelvane: the desktop game (SDL2 window, mouse and touch, keyboard, sound, screenshots).
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/desktop/DesktopGame.h"
+#include "app/desktop/DesktopOptions.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto opts = qvapp::parse_desktop_options(args, error);
+    if (!opts) {
+        std::fprintf(stderr, "quelvane: %s\n%s", error.c_str(), qvapp::desktop_usage().c_str());
+        return 2;
+    }
+    if (opts->help) {
+        std::printf("%s", qvapp::desktop_usage().c_str());
+        return 0;
+    }
+    SDL_SetMainReady();
+    if (SDL_Init(0) != 0) {
+        std::fprintf(stderr, "quelvane: SDL did not start: %s\n", SDL_GetError());
+        return 1;
+    }
+    int code = 0;
+    {
+        qvapp::DesktopGame game(*opts);
+        code = game.run();
+    }
+    SDL_Quit();
+    return code;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Base of the physics shapes attached to objects. An active and enabled collider is registered with
+// the scene's PhysicsWorld (from OnEnable to OnDisable or destruction); its layer is the object's
+// layer, read live, and its world shape follows the object's transform.
+
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/math/Vec.h"
+#include "engine/physics/WorldShape.h"
+
+namespace engine {
+
+class PhysicsWorld;
+
+class Collider : public Component {
+public:
+    ~Collider() override;
+
+    // Trigger colliders report contacts (OnTriggerEnter) and do not block character bodies.
+    bool isTrigger = false;
+    // Centre of the shape in the object's local space.
+    Vec3 center{};
+
+    // The shape in world space now.
+    virtual WorldShape world_shape() const = 0;
+    // The physics layer (the object's layer).
+    int layer() const;
+    // Whether the collider is registered with the physics world (active and enabled).
+    bool registered() const { return world_ != nullptr; }
+    // Registration sequence number: later registrations have larger numbers. Query results are
+    // ordered by it.
+    uint64_t registration() const { return registration_; }
+
+    void OnEnable() final;
+    void OnDisable() final;
+    bool wants_update() const override { return false; }
+
+private:
+    friend class PhysicsWorld;
+    PhysicsWorld* world_ = nullptr;
+    uint64_t registration_ = 0;
+};
+
+}  // namespace engine

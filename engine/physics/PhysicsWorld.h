@@ -1,0 +1,110 @@
+#pragma once
+// The scene's physics: the registered colliders, overlap and ray queries, the layer collision
+// matrix and layer names, and trigger contacts.
+//
+// Order. Colliders are kept in registration order (the order in which they were enabled; a
+// collider that is disabled and enabled again moves to the end). Queries list results in that
+// order, so "the first collider a query finds" is the earliest-enabled one that matches.
+//
+// Trigger contacts. In pre_update the world finds every pair of registered colliders on different
+// objects where at least one is a trigger, their layers interact and their shapes overlap. For a pair
+// that did not overlap in the previous frame, OnTriggerEnter(other) runs on every enabled component
+// of the first object (the one whose collider registered earlier), then of the second. A pair is
+// reported once per overlap start: again only after the two separated, or after either collider was
+// disabled and enabled again. Disabling or destroying either collider drops the pair at once,
+// including its callbacks still to come in this frame. Contacts use the transforms as they stand at
+// the start of the frame (after the previous frame's moves).
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "engine/math/Vec.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/physics/WorldShape.h"
+
+namespace engine {
+
+class Collider;
+class CharacterController;
+
+class PhysicsWorld final : public SceneSystem {
+public:
+    PhysicsWorld();
+
+    // Fills `out` (cleared first) with the colliders on `mask`'s layers that overlap the sphere, in
+    // registration order; triggers are included unless `includeTriggers` is false. Returns the count.
+    int overlap_sphere(Vec3 center, float radius, LayerMask mask, std::vector<Collider*>& out,
+                       bool includeTriggers = true) const;
+    // Nearest collider on `mask`'s layers that the ray from `origin` along `direction` enters within
+    // `maxDistance`; colliders that contain the origin are not hit; equal distances go to the earlier
+    // registration. Returns false (and a cleared `hit`) when nothing is hit.
+    bool raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask, RaycastHit& hit,
+                 bool includeTriggers = true) const;
+
+    // Stops (or restores) contacts and character blocking between two layers. All layers interact by default.
+    void ignore_layer_collision(int layerA, int layerB, bool ignore = true);
+    // Whether colliders on the two layers interact (false for a layer outside 0..31).
+    bool layers_interact(int layerA, int layerB) const;
+
+    // Names a layer (0 is "Default" from the start). Out-of-range layers are refused with a log line.
+    void set_layer_name(int layer, std::string name);
+    // The layer of that name, or -1.
+    int name_to_layer(std::string_view name) const;
+    // The mask of the named layers; unknown names add nothing.
+    LayerMask mask_of(std::initializer_list<std::string_view> names) const;
+
+    // The registered colliders in registration order.
+    const std::vector<Collider*>& colliders() const { return colliders_; }
+    // Number of overlapping trigger pairs found in the last contact pass.
+    size_t contact_count() const { return contacts_.size(); }
+
+    // Finds and reports trigger contacts.
+    void pre_update(Scene& scene) override;
+    // Forgets every collider and contact.
+    void on_scene_closing(Scene& scene) override;
+
+private:
+    friend class Collider;
+    friend class CharacterController;
+
+    struct Entry {
+        Collider* collider;
+        WorldShape shape;
+        int layer;
+        bool trigger;
+        const GameObject* object;
+    };
+    struct Pair {
+        uint64_t first;  // registration numbers, first < second
+        uint64_t second;
+        Collider* a;  // collider of `first`; null once dropped
+        Collider* b;
+        bool operator<(const Pair& o) const { return first != o.first ? first < o.first : second < o.second; }
+        bool same(const Pair& o) const { return first == o.first && second == o.second; }
+    };
+
+    void add(Collider* c);
+    void remove(Collider* c);
+    void find_pairs();
+    void deliver(Collider& self, Collider& other, size_t pending);
+
+    std::vector<Collider*> colliders_;
+    std::vector<Entry> entries_;       // snapshot of the contact pass
+    std::vector<uint32_t> order_;      // entries sorted by their lower x bound
+    std::vector<Pair> pairs_;          // overlapping pairs this frame (sorted)
+    std::vector<Pair> contacts_;       // overlapping pairs of the last pass (sorted)
+    std::vector<Pair> entering_;       // pairs to report this frame
+    std::vector<WorldShape> scratch_;  // character-move candidates
+    std::vector<const Collider*> scratch_owners_;
+    uint32_t matrix_[LayerMask::kLayerCount];
+    std::string names_[LayerMask::kLayerCount];
+    uint64_t next_registration_ = 1;
+    bool delivering_ = false;
+};
+
+}  // namespace engine

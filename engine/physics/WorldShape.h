@@ -1,0 +1,72 @@
+#pragma once
+// A collider's shape in world space, with the exact overlap, ray and contact tests between shapes.
+//
+// Spheres and capsules are a core segment (a point for a sphere) swollen by a radius; boxes are
+// oriented boxes (centre, three unit axes, half extents). Every test is closed-form except the
+// distance between a segment and a box, which minimises the (convex) distance along the segment
+// to float precision.
+
+#include <cstdint>
+
+#include "engine/math/Vec.h"
+
+namespace engine {
+
+struct WorldShape {
+    // Which kind of core the shape has.
+    enum class Kind : uint8_t { Segment, Box };
+
+    // How a capsule stands against this shape: signed gap (negative when they overlap) and the
+    // unit direction that pushes the capsule away from this shape.
+    struct Contact {
+        float separation = 0.0f;
+        Vec3 normal{};
+    };
+
+    Kind kind = Kind::Segment;
+    // Segment: its two ends (equal for a sphere). Box: `a` is the centre.
+    Vec3 a{};
+    Vec3 b{};
+    // Radius around the segment; 0 for a box.
+    float radius = 0.0f;
+    // Box axes (unit, orthogonal) and half extents along them.
+    Vec3 axis[3] = {Vec3::right(), Vec3::up(), Vec3::forward()};
+    Vec3 half{};
+    // World axis-aligned bounds.
+    Vec3 lo{};
+    Vec3 hi{};
+
+    // A sphere around `center`.
+    static WorldShape sphere(Vec3 center, float radius);
+    // A capsule: the segment `from`-`to` swollen by `radius`.
+    static WorldShape capsule(Vec3 from, Vec3 to, float radius);
+    // An oriented box.
+    static WorldShape box(Vec3 center, Vec3 axisX, Vec3 axisY, Vec3 axisZ, Vec3 halfExtents);
+
+    // Whether the world bounds of the two shapes overlap.
+    bool bounds_overlap(const WorldShape& o) const;
+    // Whether the two shapes touch or overlap (exact).
+    bool overlaps(const WorldShape& o) const;
+    // Whether a world point lies inside or on the shape.
+    bool contains(Vec3 p) const;
+    // Entry of a ray from `origin` along the unit `dir` within `maxDist`. A ray that starts inside
+    // the shape does not hit it.
+    bool raycast(Vec3 origin, Vec3 dir, float maxDist, float& dist, Vec3& normal) const;
+    // Gap and push-out direction of the capsule `from`-`to` of radius `r` against this shape;
+    // `fallback` is the push direction when the cores coincide.
+    Contact contact(Vec3 from, Vec3 to, float r, Vec3 fallback) const;
+    // The same shape moved by `delta`.
+    WorldShape moved(Vec3 delta) const;
+
+private:
+    void update_bounds();
+    Vec3 to_local(Vec3 p) const;
+    Vec3 clamp_local(Vec3 local) const;
+    Vec3 to_world(Vec3 local) const;
+    // Distance between the segment `p`-`q` and this box's core; the parameter along the segment
+    // and the closest points on each.
+    float segment_distance(Vec3 p, Vec3 q, float& t, Vec3& onSegment, Vec3& onBox) const;
+    bool box_box(const WorldShape& o) const;
+};
+
+}  // namespace engine

@@ -1,0 +1,174 @@
+#include "game/BaseEnemy.h"
+
+#include <charconv>
+
+#include "engine/core/Scene.h"
+#include "engine/physics/Collider.h"
+#include "engine/pool/ObjectPool.h"
+#include "engine/tween/TweenSystem.h"
+#include "game/AudioManager.h"
+#include "game/GameController.h"
+#include "game/Player.h"
+#include "game/StarFx.h"
+
+namespace Quelvane {
+namespace {
+
+constexpr float kFade = 0.1f;
+constexpr float kMoveContinueDelay = 0.8f;
+constexpr float kUltimateDamage = 999.0f;
+constexpr engine::Vec3 kStarOffset{0.0f, 5.0f, 0.0f};
+constexpr float kCoinJumpPower = 5.0f;
+constexpr float kCoinJumpTime = 0.5f;
+constexpr float kCoinSpread = 2.0f;
+
+void PlaySound(std::string_view name) {
+    if (AudioManager::Instance) AudioManager::Instance->PlayOneShot(name, 1.0f);
+}
+
+Player* ThePlayer() {
+    GameController* gc = GameController::Instance;
+    return gc ? gc->player.get() : nullptr;
+}
+
+}  // namespace
+
+void BaseEnemy::OnEnable() {
+    if (engine::CharacterController* body = controller.get()) body->set_enabled(true);
+    if (engine::Animator* a = anim.get()) a->Rebind();
+    checkMove = true;
+    hp = maxHp;
+    m_TimeMoveContinue = -1.0f;
+    m_TimeDestroyObj = -1.0f;
+    if (!m_RangeRaised && GameController::Instance) {
+        m_RangeRaised = true;
+        if (attackRange < GameController::Instance->boundTower) attackRange = GameController::Instance->boundTower;
+    }
+}
+
+void BaseEnemy::Update() {
+    const float dt = time().deltaTime;
+    // The two delayed calls run in game time whatever the state of play.
+    if (m_TimeMoveContinue >= 0.0f) {
+        m_TimeMoveContinue -= dt;
+        if (m_TimeMoveContinue <= 0.0f) {
+            m_TimeMoveContinue = -1.0f;
+            MoveContinue();
+        }
+    }
+    if (m_TimeDestroyObj >= 0.0f) {
+        m_TimeDestroyObj -= dt;
+        if (m_TimeDestroyObj <= 0.0f) {
+            m_TimeDestroyObj = -1.0f;
+            DestroyObj();
+            return;
+        }
+    }
+
+    if (hp <= 0) return;
+    GameController* gc = GameController::Instance;
+    if (!gc || gc->stateGame != GameEnum::GameState::Ingame) return;
+    Player* player = gc->player.get();
+    if (!player) return;
+
+    if (target.get() != &player->gameObject()) target = &player->gameObject();
+    const engine::Vec3 me = transform().position();
+    const engine::Vec3 aim = player->transform().position();
+    dir = (aim - me).normalized();
+    dir.y = 0.0f;
+    if (dir.x != 0.0f || dir.z != 0.0f) transform().setRotation(engine::Quat::LookRotation(dir));
+
+    const float d = engine::Vec3::Distance(me, aim);
+    if (d > attackRange) {
+        if (!checkMove) CrossFadeAnim("Walk", kFade);
+        checkMove = true;
+        if (engine::CharacterController* body = controller.get()) {
+            body->Move(dir * dt * speedMove);
+        } else {
+            transform().Translate(dir * dt * speedMove);
+        }
+    } else {
+        if (checkMove) CrossFadeAnim("Attack", kFade);
+        checkMove = false;
+    }
+}
+
+void BaseEnemy::OnTriggerEnter(engine::Collider& other) {
+    engine::GameObject& obj = other.gameObject();
+    if (!obj.CompareTag("Bullet")) return;
+    // A dead enemy's body is off; a contact still queued for this frame changes nothing.
+    if (hp <= 0) return;
+    engine::ObjectPool::of(scene()).despawn(&obj);
+    Player* player = ThePlayer();
+    GetHit(player ? player->DamagePlayer : 0);
+}
+
+void BaseEnemy::GetHit(int _damage) {
+    if (hp <= 0) return;  // already dead: no second death, no second payment
+    checkMove = false;
+    Player* player = ThePlayer();
+    if (player && player->isUltimate) {
+        hp -= static_cast<int>(kUltimateDamage);
+    } else {
+        hp -= _damage;
+    }
+    CrossFadeAnim("Beaten", kFade);
+    if (hp <= 0) {
+        m_TimeMoveContinue = -1.0f;
+        Dead();
+    } else {
+        m_TimeMoveContinue = kMoveContinueDelay;
+    }
+}
+
+void BaseEnemy::Dead() {
+    engine::Scene& s = scene();
+    engine::ObjectPool& pool = engine::ObjectPool::of(s);
+    const engine::Vec3 pos = transform().position();
+    GameController* gc = GameController::Instance;
+
+    // 1. The "+N" pop-up.
+    if (engine::GameObject* star = pool.spawn("Fx_Star", pos + kStarOffset)) {
+        if (StarFx* fx = star->GetComponent<StarFx>()) fx->SetStars(m_numStar);
+    }
+    // 2. One kill (a level may finish here, before the stars of this kill are added).
+    if (gc) gc->CheckUpLevel();
+    // 3. No more contacts, no longer found by the archer's search.
+    if (engine::CharacterController* body = controller.get()) body->set_enabled(false);
+    // 4.
+    CrossFadeAnim("Dead", kFade);
+    // 5.
+    if (gc) gc->UpdateStar(m_numStar);
+    // 6. One death in three also pays coins, shown as pickups that jump out of the corpse.
+    engine::Random& rng = s.random();
+    if (rng.Range(0, 3) == 0) {
+        if (gc) gc->UpdateCoin(m_numStar);
+        engine::TweenSystem& tweens = engine::TweenSystem::of(s);
+        for (int i = 0; i < m_numStar; ++i) {
+            engine::GameObject* coin = pool.spawn("Coin", pos);
+            const float x = rng.Range(-kCoinSpread, kCoinSpread);
+            const float z = rng.Range(-kCoinSpread, kCoinSpread);
+            if (!coin) continue;
+            tweens.jump(coin->transform(), pos + engine::Vec3{x, 0.0f, z}, kCoinJumpPower, 1, kCoinJumpTime)
+                .set_ease(engine::Ease::Linear)
+                .on_complete([] { PlaySound("Gain_Gold"); });
+        }
+    }
+    // 7.
+    m_TimeDestroyObj = timeDestroy > 0.0f ? timeDestroy : 0.0f;
+    // 8.
+    if (rng.Range(0, 3) == 0) PlaySound("Pushback");
+}
+
+void BaseEnemy::InteractWithPlayer() {
+    if (GameController* gc = GameController::Instance) gc->CheckLose(damage);
+}
+
+void BaseEnemy::MoveContinue() { checkMove = true; }
+
+void BaseEnemy::DestroyObj() {
+    m_TimeDestroyObj = -1.0f;
+    engine::ObjectPool::of(scene()).despawn(&gameObject());
+}
+
+}  // namespace Quelvane

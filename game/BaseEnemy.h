@@ -1,0 +1,70 @@
+#pragma once
+// An enemy: walks straight at the archer, stops at its attack range and strikes through its
+// attack animation; arrows cost it hit points; its death pays stars (and sometimes coins), counts
+// as a kill and returns it to the pool after `timeDestroy` seconds.
+
+#include <cstdint>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "game/AttackType.h"
+#include "game/BaseCharacter.h"
+
+namespace Quelvane {
+
+class BaseEnemy : public BaseCharacter {
+public:
+    // Stars paid at death; also the coin amount and the number of coin pickups when coins drop.
+    int m_numStar = 1;
+    // Declared attack style (all kinds behave alike).
+    AttackType attackType = AttackType::MELEE;
+    // Distance from the archer at which it stops and attacks; raised to at least boundTower.
+    float attackRange = 2.5f;
+    // Health taken from the archer per landed strike.
+    int damage = 1;
+    // Hit points when spawned.
+    int maxHp = 4;
+    // Run state: current hit points.
+    int hp = 0;
+    // Run state: the archer's root object (its transform is the target).
+    engine::Handle<engine::GameObject> target;
+    // Seconds from death to the return to the pool.
+    float timeDestroy = 2.0f;
+    // Run state: true while walking (or allowed to walk), false while attacking or just hit.
+    bool checkMove = true;
+
+    // One hit of `_damage` hit points (999 while the archer's ultimate runs). A dead enemy ignores it.
+    void GetHit(int _damage);
+    // Death: star pop-up, kill count, body off, "Dead", stars, maybe coins, timed return.
+    void Dead();
+    // One landed strike: takes `damage` from the archer through the session controller.
+    void InteractWithPlayer();
+    // Lets the enemy walk (or attack) again; runs 0.8 s after a hit that did not kill.
+    void MoveContinue();
+    // Returns the enemy to the pool; runs `timeDestroy` s after death.
+    void DestroyObj();
+
+    // Whether the enemy is dead (hit points at or below 0).
+    bool isDead() const { return hp <= 0; }
+    // Seconds until MoveContinue runs (negative when none is pending).
+    float pendingMoveContinue() const { return m_TimeMoveContinue; }
+    // Seconds until DestroyObj runs (negative when none is pending).
+    float pendingDestroy() const { return m_TimeDestroyObj; }
+
+    // Activation reset (every spawn); the attack range is raised on the first one.
+    void OnEnable() override;
+    // The approach and attack loop, and the two pending delays.
+    void Update() override;
+    // An arrow (tag "Bullet") touched the body: the arrow goes back to the pool, the enemy is hit.
+    void OnTriggerEnter(engine::Collider& other) override;
+
+private:
+    friend class EnemyController;
+
+    bool m_RangeRaised = false;        // the first-activation rule ran
+    float m_TimeMoveContinue = -1.0f;  // countdown to MoveContinue
+    float m_TimeDestroyObj = -1.0f;    // countdown to DestroyObj
+    uint32_t m_ListedRun = 0;          // run of EnemyController in which it was last listed
+};
+
+}  // namespace Quelvane

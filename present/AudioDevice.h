@@ -1,0 +1,76 @@
+#pragma once
+// The desktop's sound output: an engine::AudioSink that mixes the scene's requests on an SDL audio
+// device through a callback (one looping or single clip voice per source plus overlapping
+// one-shots). Without a sound device (CI, SDL_AUDIODRIVER=dummy or none) it stays silent: requests
+// are accepted and mixed into nothing, and no error reaches the game.
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSink.h"
+
+namespace present {
+
+class AudioDevice final : public engine::AudioSink {
+public:
+    // Voices mixed at once; a new sound beyond them replaces the oldest one-shot.
+    static constexpr int kVoices = 32;
+
+    AudioDevice();
+    ~AudioDevice() override;
+    AudioDevice(const AudioDevice&) = delete;
+    AudioDevice& operator=(const AudioDevice&) = delete;
+
+    // Opens the default output device; false (and a log line) when there is none: the sink then
+    // runs silent.
+    bool open(int sampleRate = 44100);
+    // Closes the device (requests are still accepted).
+    void close();
+    // Whether a device is playing.
+    bool isOpen() const { return device_ != 0; }
+    // Output sample rate (of the device, or the rate asked for while closed).
+    int sampleRate() const { return rate_; }
+
+    void submit(const engine::AudioEvent& event) override;
+    void source_removed(uint32_t sourceId) override;
+
+    // Mixes `frames` frames of `channels` interleaved float samples into `out` (the device
+    // callback uses it; tests call it directly).
+    void mix(float* out, int frames, int channels);
+    // Voices sounding now (for tests).
+    int activeVoices() const;
+
+private:
+    struct Voice {
+        std::shared_ptr<const engine::AudioClip> clip;
+        uint32_t source = 0;
+        double position = 0;  // in clip samples
+        double step = 1;      // clip samples per output frame
+        float volume = 1;
+        bool active = false;
+        bool isClip = false;  // the source's Play clip (not a one-shot)
+        bool loop = false;
+        bool muted = false;
+        bool paused = false;
+        uint64_t started = 0;
+    };
+    static void callback(void* self, Uint8* stream, int len);
+    Voice* claim();
+    Voice* clipVoice(uint32_t source);
+
+    mutable std::mutex mutex_;
+    std::array<Voice, kVoices> voices_{};
+    SDL_AudioDeviceID device_ = 0;
+    int rate_ = 44100;
+    int channels_ = 2;
+    bool allPaused_ = false;
+    bool audio_ = false;
+    uint64_t counter_ = 0;
+};
+
+}  // namespace present

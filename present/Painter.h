@@ -1,0 +1,52 @@
+#pragma once
+// Flat 2D shapes drawn with SDL's triangle rendering: rectangles with a vertical gradient and
+// round corners, circles, stars and polygons. Shapes gather into one batch and go out with
+// flush(), so a screen of widgets costs few SDL calls; nothing is allocated once warm.
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "engine/math/Vec.h"
+
+namespace present {
+
+class Painter {
+public:
+    Painter();
+
+    // The renderer the batch goes to (flushes what was gathered for the previous one).
+    void set_renderer(SDL_Renderer* renderer);
+    SDL_Renderer* renderer() const { return renderer_; }
+
+    // A rectangle (pixels, top-left origin) from `top` colour to `bottom` colour with corners of `radius`.
+    void roundedRect(SDL_FRect r, float radius, SDL_Color top, SDL_Color bottom);
+    // A filled ellipse in a rectangle.
+    void ellipse(SDL_FRect r, SDL_Color centre, SDL_Color edge, int segments = 24);
+    // A pie slice of the ellipse in `r` from angle `start` over `sweep` radians (screen angles, y down).
+    void pie(SDL_FRect r, float start, float sweep, SDL_Color color, int segments = 32);
+    // A five-pointed star centred in `r`.
+    void star(SDL_FRect r, SDL_Color color, float innerRatio = 0.45f);
+    // A convex polygon given by its points, one colour.
+    void convex(const SDL_FPoint* points, int count, SDL_Color color);
+    // A single triangle.
+    void triangle(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, SDL_Color color);
+    // Draws what was gathered.
+    void flush();
+
+    // Colour helpers: a float colour to 8-bit, scaled in brightness and alpha.
+    static SDL_Color toSdl(engine::Color c, float brightness = 1.0f, float alpha = 1.0f);
+    // Multiplies two colours.
+    static SDL_Color multiply(SDL_Color a, SDL_Color b);
+    // Blends from `a` toward `b` by t.
+    static SDL_Color mix(SDL_Color a, SDL_Color b, float t);
+
+private:
+    void vertex(float x, float y, SDL_Color c);
+
+    SDL_Renderer* renderer_ = nullptr;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+};
+
+}  // namespace present

@@ -1,0 +1,71 @@
+#pragma once
+// Scripts that drive the game like a player, one command a line:
+//   press <widget path>     a tap at the centre of a button ("Canvas/Screens/MainUI/BtnPlay")
+//   wait <seconds>          lets the game run on
+//   tap <x> <y>             a tap at a screen point (pixels)
+//   clock +<hours>h         moves the wall clock forward
+//   key <name>              presses and releases a key (escape, space, w, a, s, d, left, right, up, down)
+//   screenshot <path>       writes the current frame as PNG
+//   dump                    prints the game's state
+// Blank lines and lines starting with '#' are skipped. Parse errors name their line.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace present {
+
+class ScriptRunner {
+public:
+    // One command of a script.
+    struct Command {
+        enum class Kind { Press, Wait, Tap, Clock, Key, Screenshot, Dump };
+        Kind kind = Kind::Wait;
+        // Widget path, key name or file path.
+        std::string text;
+        // Seconds to wait, hours of clock, or the tap's x.
+        double value = 0;
+        // The tap's y.
+        double value2 = 0;
+        // Line in the script (from 1).
+        int line = 0;
+    };
+
+    // What the commands act on (the program or a test).
+    class Host {
+    public:
+        virtual ~Host() = default;
+        virtual bool press(const std::string& path) = 0;
+        virtual bool tap(float x, float y) = 0;
+        virtual bool advanceClock(double hours) = 0;
+        virtual bool key(const std::string& name) = 0;
+        virtual bool screenshot(const std::string& path) = 0;
+        virtual bool dump() = 0;
+    };
+
+    // The commands of a script text; none, with `error` as "line N: ...", when a line is bad.
+    static std::optional<std::vector<Command>> Parse(std::string_view text, std::string& error);
+    // The same for a file; none when it cannot be read or parsed.
+    static std::optional<std::vector<Command>> Load(const std::filesystem::path& path, std::string& error);
+
+    explicit ScriptRunner(std::vector<Command> commands);
+
+    // Runs every command due after `seconds` more of game time (waits count it down).
+    void update(double seconds, Host& host);
+    // Whether every command has run.
+    bool finished() const { return next_ >= commands_.size() && wait_ <= 0; }
+    // Commands whose action failed (each logged with its line).
+    int failures() const { return failures_; }
+    // Commands run so far.
+    size_t done() const { return next_; }
+
+private:
+    std::vector<Command> commands_;
+    size_t next_ = 0;
+    double wait_ = 0;
+    int failures_ = 0;
+};
+
+}  // namespace present

@@ -1,0 +1,253 @@
+#include "present/UiRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "engine/core/Scene.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+
+namespace present {
+
+using engine::ui::UiDrawItem;
+
+namespace {
+
+bool has_word(std::string_view s, std::string_view w) {
+    if (w.size() > s.size()) return false;
+    for (size_t i = 0; i + w.size() <= s.size(); ++i) {
+        bool eq = true;
+        for (size_t j = 0; j < w.size() && eq; ++j) {
+            char c = s[i + j];
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            eq = c == w[j];
+        }
+        if (eq) return true;
+    }
+    return false;
+}
+
+SDL_FRect to_frect(const engine::ui::Rect& r) { return {r.x, r.y, r.width, r.height}; }
+
+// The largest square centred in a rectangle.
+SDL_FRect square_in(SDL_FRect r) {
+    float s = std::min(r.w, r.h);
+    return {r.x + (r.w - s) * 0.5f, r.y + (r.h - s) * 0.5f, s, s};
+}
+
+SDL_FRect inset(SDL_FRect r, float f) { return {r.x + r.w * f, r.y + r.h * f, r.w * (1 - 2 * f), r.h * (1 - 2 * f)}; }
+
+}  // namespace
+
+UiRenderer::UiRenderer(Painter& painter, TextCache& text) : painter_(painter), text_(text) {
+    items_.reserve(512);
+    icons_.reserve(64);
+}
+
+UiRenderer::Icon UiRenderer::IconFor(const std::string& sprite) {
+    if (sprite.empty()) return Icon::None;
+    if (has_word(sprite, "gold") || has_word(sprite, "coin") || has_word(sprite, "money")) return Icon::Coin;
+    if (has_word(sprite, "gem") || has_word(sprite, "diamond")) return Icon::Gem;
+    if (has_word(sprite, "star")) return Icon::Star;
+    if (has_word(sprite, "chest")) return Icon::Chest;
+    if (has_word(sprite, "heart") || has_word(sprite, "life")) return Icon::Heart;
+    if (has_word(sprite, "pause")) return Icon::Pause;
+    if (has_word(sprite, "circle") || has_word(sprite, "knob") || has_word(sprite, "joystick") ||
+        has_word(sprite, "round") || has_word(sprite, "dot"))
+        return Icon::Circle;
+    return Icon::None;
+}
+
+UiRenderer::Icon UiRenderer::iconCached(const std::string& sprite) {
+    if (sprite.empty()) return Icon::None;
+    auto it = icons_.find(sprite);
+    if (it != icons_.end()) return it->second;
+    Icon icon = IconFor(sprite);
+    icons_.emplace(sprite, icon);
+    return icon;
+}
+
+void UiRenderer::draw(engine::Scene& scene) {
+    auto& ui = engine::ui::UiSystem::Of(scene);
+    ui.CollectDrawList(items_);
+    for (const UiDrawItem& item : items_) {
+        if (!item.graphic) continue;
+        if (const auto* image = dynamic_cast<const engine::ui::Image*>(item.graphic)) {
+            drawImage(item, *image);
+        } else if (const auto* text = dynamic_cast<const engine::ui::Text*>(item.graphic)) {
+            drawText(item, *text);
+        }
+    }
+    painter_.flush();
+}
+
+void UiRenderer::drawImage(const UiDrawItem& item, const engine::ui::Image& image) {
+    using engine::ui::Image;
+    if (image.color.a <= 0.001f) return;
+    SDL_FRect r = to_frect(item.screenRect);
+    if (r.w <= 0.5f || r.h <= 0.5f) return;
+    float scale = item.scaleFactor > 0 ? item.scaleFactor : 1.0f;
+    SDL_Color base = Painter::toSdl(image.color);
+    const engine::ui::Selectable* sel = item.selectable;
+    bool isButton = sel != nullptr && sel->enabled();
+    bool disabled = isButton && !sel->interactable;
+    bool pressed = isButton && sel->isPressed() && !disabled;
+    if (disabled) {
+        SDL_Color grey{150, 150, 150, base.a};
+        base = Painter::mix(base, grey, 0.6f);
+        base.a = static_cast<Uint8>(base.a * 0.85f);
+    }
+    if (pressed) {
+        base = Painter::mix(base, SDL_Color{0, 0, 0, base.a}, 0.22f);
+        r.y += 3.0f * scale;
+    }
+
+    Icon icon = iconCached(image.sprite);
+    if (icon != Icon::None && image.type != Image::Type::Filled) {
+        drawIcon(icon, r, base);
+        return;
+    }
+    if (image.type == Image::Type::Filled) {
+        float f = image.fillAmount();
+        if (f <= 0.0f) return;
+        switch (image.fillMethod) {
+            case Image::FillMethod::Horizontal: {
+                float w = r.w * f;
+                if (image.fillOrigin == 1) r.x += r.w - w;
+                r.w = w;
+                break;
+            }
+            case Image::FillMethod::Vertical: {
+                float h = r.h * f;
+                if (image.fillOrigin != 1) r.y += r.h - h;  // grows up from the bottom
+                r.h = h;
+                break;
+            }
+            case Image::FillMethod::Radial360: {
+                // Origins: 0 bottom, 1 right, 2 top, 3 left (screen angles, y down).
+                static constexpr float kStart[4] = {engine::kPi * 0.5f, 0.0f, -engine::kPi * 0.5f, engine::kPi};
+                float start = kStart[std::clamp(image.fillOrigin, 0, 3)];
+                float sweep = 2.0f * engine::kPi * f * (image.fillClockwise ? 1.0f : -1.0f);
+                painter_.pie(square_in(r), start, sweep, base);
+                return;
+            }
+        }
+        painter_.roundedRect(r, std::min(r.h, r.w) * 0.3f, Painter::mix(base, SDL_Color{255, 255, 255, base.a}, 0.25f),
+                             Painter::mix(base, SDL_Color{0, 0, 0, base.a}, 0.15f));
+        return;
+    }
+    if (icon == Icon::Circle) {
+        drawIcon(icon, r, base);
+        return;
+    }
+    if (isButton) {
+        float radius = std::min(18.0f * scale, r.h * 0.35f);
+        if (!pressed) {
+            SDL_FRect lip{r.x, r.y + 5.0f * scale, r.w, r.h};
+            painter_.roundedRect(lip, radius, Painter::mix(base, SDL_Color{0, 0, 0, base.a}, 0.45f),
+                                 Painter::mix(base, SDL_Color{0, 0, 0, base.a}, 0.55f));
+        }
+        painter_.roundedRect(r, radius, Painter::mix(base, SDL_Color{255, 255, 255, base.a}, 0.22f),
+                             Painter::mix(base, SDL_Color{0, 0, 0, base.a}, 0.12f));
+        SDL_FRect shine{r.x + radius * 0.6f, r.y + r.h * 0.08f, r.w - radius * 1.2f, r.h * 0.3f};
+        painter_.roundedRect(shine, shine.h * 0.5f, SDL_Color{255, 255, 255, static_cast<Uint8>(base.a * 0.28f)},
+                             SDL_Color{255, 255, 255, 0});
+        return;
+    }
+    float radius = std::min(14.0f * scale, std::min(r.w, r.h) * 0.25f);
+    painter_.roundedRect(r, radius, base, Painter::mix(base, SDL_Color{0, 0, 0, base.a}, 0.1f));
+}
+
+void UiRenderer::drawIcon(Icon icon, SDL_FRect area, SDL_Color tint) {
+    SDL_FRect r = square_in(area);
+    auto t = [&](SDL_Color c) { return Painter::multiply(c, tint); };
+    switch (icon) {
+        case Icon::Coin:
+            painter_.ellipse(r, t({200, 130, 20, 255}), t({170, 100, 10, 255}));
+            painter_.ellipse(inset(r, 0.12f), t({255, 215, 60, 255}), t({240, 180, 30, 255}));
+            painter_.roundedRect(inset(r, 0.36f), r.w * 0.06f, t({255, 240, 150, 255}), t({230, 170, 30, 255}));
+            break;
+        case Icon::Gem: {
+            float cx = r.x + r.w * 0.5f;
+            const SDL_FPoint crown[5] = {{r.x + r.w * 0.1f, r.y + r.h * 0.38f}, {r.x + r.w * 0.3f, r.y + r.h * 0.15f},
+                                         {r.x + r.w * 0.7f, r.y + r.h * 0.15f}, {r.x + r.w * 0.9f, r.y + r.h * 0.38f},
+                                         {cx, r.y + r.h * 0.92f}};
+            painter_.convex(crown, 5, t({40, 200, 120, 255}));
+            painter_.triangle({r.x + r.w * 0.3f, r.y + r.h * 0.15f}, {r.x + r.w * 0.7f, r.y + r.h * 0.15f},
+                              {cx, r.y + r.h * 0.38f}, t({150, 255, 200, 255}));
+            painter_.triangle({r.x + r.w * 0.1f, r.y + r.h * 0.38f}, {cx, r.y + r.h * 0.38f}, {cx, r.y + r.h * 0.92f},
+                              t({25, 150, 90, 255}));
+            break;
+        }
+        case Icon::Star:
+            painter_.star(r, t({200, 120, 10, 255}));
+            painter_.star(inset(r, 0.1f), t({255, 215, 40, 255}));
+            break;
+        case Icon::Chest: {
+            SDL_FRect body{r.x + r.w * 0.08f, r.y + r.h * 0.42f, r.w * 0.84f, r.h * 0.48f};
+            SDL_FRect lid{r.x + r.w * 0.08f, r.y + r.h * 0.14f, r.w * 0.84f, r.h * 0.32f};
+            painter_.roundedRect(body, r.w * 0.05f, t({150, 90, 40, 255}), t({110, 60, 25, 255}));
+            painter_.roundedRect(lid, r.w * 0.12f, t({185, 115, 55, 255}), t({140, 85, 35, 255}));
+            painter_.roundedRect({r.x + r.w * 0.08f, r.y + r.h * 0.4f, r.w * 0.84f, r.h * 0.07f}, 0,
+                                 t({255, 205, 60, 255}), t({220, 160, 30, 255}));
+            painter_.roundedRect({r.x + r.w * 0.42f, r.y + r.h * 0.36f, r.w * 0.16f, r.h * 0.2f}, r.w * 0.03f,
+                                 t({255, 220, 90, 255}), t({200, 150, 30, 255}));
+            break;
+        }
+        case Icon::Heart: {
+            SDL_Color red = t({230, 50, 70, 255});
+            painter_.ellipse({r.x + r.w * 0.08f, r.y + r.h * 0.12f, r.w * 0.46f, r.h * 0.46f}, red, red, 16);
+            painter_.ellipse({r.x + r.w * 0.46f, r.y + r.h * 0.12f, r.w * 0.46f, r.h * 0.46f}, red, red, 16);
+            painter_.triangle({r.x + r.w * 0.1f, r.y + r.h * 0.42f}, {r.x + r.w * 0.9f, r.y + r.h * 0.42f},
+                              {r.x + r.w * 0.5f, r.y + r.h * 0.92f}, red);
+            break;
+        }
+        case Icon::Circle:
+            painter_.ellipse(area, Painter::mix(tint, SDL_Color{255, 255, 255, tint.a}, 0.2f), tint, 32);
+            break;
+        case Icon::Pause: {
+            painter_.ellipse(r, t({60, 70, 90, 230}), t({40, 45, 60, 230}));
+            SDL_Color w = t({255, 255, 255, 255});
+            painter_.roundedRect({r.x + r.w * 0.32f, r.y + r.h * 0.28f, r.w * 0.12f, r.h * 0.44f}, r.w * 0.03f, w, w);
+            painter_.roundedRect({r.x + r.w * 0.56f, r.y + r.h * 0.28f, r.w * 0.12f, r.h * 0.44f}, r.w * 0.03f, w, w);
+            break;
+        }
+        case Icon::None:
+            break;
+    }
+}
+
+void UiRenderer::drawText(const UiDrawItem& item, const engine::ui::Text& text) {
+    if (text.text.empty() || text.color.a <= 0.001f) return;
+    float scale = item.scaleFactor > 0 ? item.scaleFactor : 1.0f;
+    int px = static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale));
+    if (px < 4) return;
+    SDL_FRect r = to_frect(item.screenRect);
+    float sx = std::fabs(item.scaleX), sy = std::fabs(item.scaleY);
+    if (sx < 1e-3f || sy < 1e-3f) return;
+    // One line first; wrapped inside the unscaled rectangle when it does not fit.
+    float boxW = r.w / sx;
+    const TextCache::Entry* e = text_.get(text.text, px, text.bold, 0);
+    if (e && boxW >= 8.0f && (static_cast<float>(e->width) > boxW + 1.0f || text.text.find('\n') != std::string::npos)) {
+        e = text_.get(text.text, px, text.bold, static_cast<int>(boxW));
+    }
+    if (!e) return;
+    painter_.flush();  // keep the draw order: shapes gathered so far go first
+    float w = static_cast<float>(e->width) * sx, h = static_cast<float>(e->height) * sy;
+    float ax = engine::ui::AnchorHorizontal(text.alignment), ay = engine::ui::AnchorFromTop(text.alignment);
+    SDL_FRect dst{r.x + (r.w - w) * ax, r.y + (r.h - h) * ay, w, h};
+    SDL_Color c = Painter::toSdl(text.color);
+    float off = std::max(1.0f, static_cast<float>(px) / 14.0f);
+    SDL_FRect shadow{dst.x + off * 0.5f, dst.y + off, dst.w, dst.h};
+    SDL_SetTextureColorMod(e->texture, 20, 20, 30);
+    SDL_SetTextureAlphaMod(e->texture, static_cast<Uint8>(c.a * 0.55f));
+    SDL_RenderCopyF(painter_.renderer(), e->texture, nullptr, &shadow);
+    SDL_SetTextureColorMod(e->texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(e->texture, c.a);
+    SDL_RenderCopyF(painter_.renderer(), e->texture, nullptr, &dst);
+}
+
+}  // namespace present

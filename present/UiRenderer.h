@@ -1,0 +1,52 @@
+#pragma once
+// Draws a scene's widget tree in the UI system's draw order: images (plain, filled, or one of the
+// icons drawn in code by sprite name: gold, gem, star, chest, heart, circle, pause), buttons with
+// their pressed and disabled looks, and texts through the text cache.
+
+#include <SDL.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/ui/UiDrawItem.h"
+#include "present/Painter.h"
+#include "present/TextCache.h"
+
+namespace engine {
+class Scene;
+}
+namespace engine::ui {
+class Image;
+class Text;
+}  // namespace engine::ui
+
+namespace present {
+
+class UiRenderer {
+public:
+    // The pictures drawn in code for a sprite name.
+    enum class Icon { None, Coin, Gem, Star, Chest, Heart, Circle, Pause };
+
+    UiRenderer(Painter& painter, TextCache& text);
+
+    // Draws every visible widget of the scene on top of what is there.
+    void draw(engine::Scene& scene);
+    // The icon drawn for a sprite name (by the words it contains: "gold"/"coin", "gem", "star", ...).
+    static Icon IconFor(const std::string& sprite);
+    // Widgets drawn in the last frame.
+    size_t drawn() const { return items_.size(); }
+
+private:
+    void drawImage(const engine::ui::UiDrawItem& item, const engine::ui::Image& image);
+    void drawText(const engine::ui::UiDrawItem& item, const engine::ui::Text& text);
+    void drawIcon(Icon icon, SDL_FRect r, SDL_Color tint);
+    Icon iconCached(const std::string& sprite);
+
+    Painter& painter_;
+    TextCache& text_;
+    std::vector<engine::ui::UiDrawItem> items_;
+    std::unordered_map<std::string, Icon> icons_;
+};
+
+}  // namespace present

@@ -1,0 +1,73 @@
+#include "scene/GameScene.h"
+
+#include "engine/physics/PhysicsWorld.h"
+#include "game/AudioManager.h"
+#include "game/EnemyController.h"
+#include "game/GameController.h"
+#include "game/Player.h"
+#include "scene/EffectTemplates.h"
+#include "scene/EnemyKindTable.h"
+#include "scene/EnemyTemplates.h"
+#include "scene/Layers.h"
+#include "scene/SoundBank.h"
+#include "sdk/ads/AdsHelper.h"
+#include "sdk/platform/FIRhelper.h"
+#include "sdk/platform/MainThreadDispatcher.h"
+#include "ui/SDKManager.h"
+
+namespace Quelvane {
+
+void NameGameLayers(engine::Scene& scene) {
+    auto& physics = scene.system<engine::PhysicsWorld>();
+    physics.set_layer_name(Layers::UI, "UI");
+    physics.set_layer_name(Layers::Enemy, "Enemy");
+    physics.set_layer_name(Layers::Player, "Player");
+    physics.set_layer_name(Layers::Wall, "Wall");
+    physics.set_layer_name(Layers::Bullet, "Bullet");
+    physics.set_layer_name(Layers::Pickup, "Pickup");
+    physics.set_layer_name(Layers::Effect, "Effect");
+    physics.set_layer_name(Layers::Ground, "Ground");
+}
+
+GameSceneRefs BuildGameScene(engine::Scene& scene) {
+    GameSceneRefs refs;
+    NameGameLayers(scene);
+
+    // The SDK's objects come first: start-up, main-thread dispatcher, analytics, ads.
+    engine::GameObject* sdk = scene.CreateObject("SDK");
+    refs.sdk = sdk->AddComponent<zephra::sdk::SDKManager>();
+    refs.dispatcher = scene.CreateObject("MainThreadDispatcher", &sdk->transform())
+                          ->AddComponent<zephra::sdk::MainThreadDispatcher>();
+    refs.analytics = scene.CreateObject("FIRhelper", &sdk->transform())->AddComponent<zephra::sdk::FIRhelper>();
+    refs.ads = scene.CreateObject("AdsHelper", &sdk->transform())->AddComponent<zephra::sdk::AdsHelper>();
+
+    engine::GameObject* audio = BuildAudioManager(scene);
+    refs.audio = audio->GetComponent<AudioManager>();
+
+    refs.arena = BuildArena(scene);
+    refs.screens = screens::BuildScreens(scene);
+    refs.archer = BuildArcherRig(scene, refs.screens.joystick);
+
+    // Pooled templates: enemies of the kind table, then arrows, pickups and effects.
+    EnemyKindTable table = EnemyKindTable::Load();
+    std::vector<std::string> enemyNames = RegisterEnemyTemplates(scene, table);
+    RegisterEffectTemplates(scene);
+    PreloadEffectTemplates(scene);
+
+    engine::GameObject* spawner = scene.CreateObject("EnemyController");
+    refs.enemies = spawner->AddComponent<EnemyController>();
+    refs.enemies->m_NamesEnemy = enemyNames;
+    for (engine::Transform* p : refs.arena.spawnPoints) refs.enemies->m_PonitsGen.emplace_back(&p->gameObject());
+
+    engine::GameObject* gc = scene.CreateObject("GameController");
+    refs.controller = gc->AddComponent<GameController>();
+    refs.controller->player = refs.archer.player;
+    refs.controller->enemyController = refs.enemies;
+    refs.controller->tower = refs.arena.tower;
+    refs.controller->wall = refs.arena.wall;
+    refs.controller->enviroments[0] = refs.arena.enviroments[0];
+    refs.controller->enviroments[1] = refs.arena.enviroments[1];
+    return refs;
+}
+
+}  // namespace Quelvane

@@ -1,0 +1,14 @@
+#pragma once
+// The game's clips, synthesised at start-up from small recipes, and the AudioManager object that
+// plays them.
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+
+namespace Quelvane {
+
+// Builds the "AudioManager" object (under `parent` when given) with its music and effect sources
+// and every clip the game asks for, registered in the scene's audio library too.
+engine::GameObject* BuildAudioManager(engine::Scene& scene, engine::Transform* parent = nullptr);
+
+}  // namespace Quelvane

@@ -1,0 +1,47 @@
+#pragma once
+// The attribution hook. This build is connected to no attribution service: LogEvent does nothing
+// beyond keeping a record of its calls.
+//
+// Our own addition: the record (RecordedEvents) exists only so tests and the headless simulator can
+// see what would have been reported; nothing else reads it.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+
+namespace zephra::sdk {
+
+class AdjustHelper final : public engine::Component {
+public:
+    // One call of LogEvent, as recorded.
+    struct RecordedEvent {
+        int nameEvent = 0;
+        std::map<std::string, std::string> dicparam;
+    };
+
+    // The helper of the running scene; null when none exists.
+    static AdjustHelper* Instance;
+
+    // Whether an attribution service was started (never in this build).
+    bool isInit = false;
+    // Whether deferred deep links would be opened.
+    bool launchDeferredDeeplink = true;
+
+    // Becomes the Instance when there is none yet.
+    void Awake() override;
+    // Gives up the Instance.
+    void OnDestroy() override;
+    // Never updated.
+    bool wants_update() const override { return false; }
+
+    // Reports event number `nameEvent` with its parameters: recorded, not sent (no service here).
+    static void LogEvent(int nameEvent, const std::map<std::string, std::string>& dicparam);
+    // The latest calls of LogEvent (up to 512), oldest first.
+    static const std::vector<RecordedEvent>& RecordedEvents();
+    // Forgets the recorded calls (a fresh process state for tests).
+    static void ClearRecordedEvents();
+};
+
+}  // namespace zephra::sdk

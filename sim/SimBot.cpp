@@ -1,0 +1,225 @@
+#include "sim/SimBot.h"
+
+#include <cmath>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/input/PointerRouter.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiProbe.h"
+#include "game/BaseEnemy.h"
+#include "game/EnemyController.h"
+#include "game/GameController.h"
+#include "game/Player.h"
+#include "progression/ItemUpgrade.h"
+#include "scene/GameScene.h"
+#include "ui/UIInGame.h"
+
+namespace Quelvane {
+
+namespace {
+constexpr int64_t kTapPointer = 1;
+constexpr int64_t kStickPointer = 2;
+constexpr const char* kPlayPath = "Canvas/Screens/MainUI/BtnPlay";
+constexpr const char* kContinuePath = "Canvas/Screens/ResultUI/Panel/BtnContinue";
+constexpr const char* kPausePath = "Canvas/Screens/UIInGame/BtnPause";
+constexpr const char* kHomePath = "Canvas/Screens/UIInGame/StopPopup/Panel/BtnHome";
+constexpr const char* kCombo3Path = "Canvas/Screens/UIInGame/Combo/BtnCombo3";
+
+// Upgrade group of each feature, as the HUD lays them out.
+int groupOf(GameEnum::Features f) {
+    switch (f) {
+        case GameEnum::Features::DamagePlayer:
+        case GameEnum::Features::AttackSpeed:
+        case GameEnum::Features::RangeAttack:
+        case GameEnum::Features::DamageMetters: return 0;
+        case GameEnum::Features::CriticalChance:
+        case GameEnum::Features::CriticalMultiplier:
+        case GameEnum::Features::ExperiencePerEnemy: return 1;
+        default: return 2;
+    }
+}
+
+// Features that change play; the bot spends its stars on these only.
+bool actsInPlay(GameEnum::Features f) {
+    switch (f) {
+        case GameEnum::Features::DamagePlayer:
+        case GameEnum::Features::AttackSpeed:
+        case GameEnum::Features::RangeAttack:
+        case GameEnum::Features::HealthPlayer:
+        case GameEnum::Features::HealthRegen: return true;
+        default: return false;
+    }
+}
+}  // namespace
+
+SimBot::SimBot(engine::Scene& scene, GameSceneRefs& refs, std::string kind)
+    : scene_(scene), refs_(refs), kind_(std::move(kind)) {}
+
+bool SimBot::KnownKind(const std::string& kind) { return kind == "tapper" || kind == "idle"; }
+
+void SimBot::ResetRunStats() {
+    stats_ = BotRunStats{};
+    GameController* gc = GameController::Instance;
+    lastStar_ = gc ? gc->totalStar : 0;
+    runStart_ = scene_.time().time;
+}
+
+bool SimBot::press(const char* path) { return engine::ui::UiProbe::PressButton(scene_, path); }
+
+bool SimBot::PressPlay() { return press(kPlayPath); }
+bool SimBot::PressContinue() { return press(kContinuePath); }
+
+bool SimBot::LeaveThroughPause() {
+    releaseStick();
+    if (!press(kPausePath)) return false;
+    return press(kHomePath);
+}
+
+bool SimBot::screenPointOf(engine::Vec3 world, engine::Vec2& screen) const {
+    engine::Camera* cam = refs_.archer.camera;
+    if (!cam) return false;
+    float depth = 0;
+    if (!cam->WorldToScreenPoint(world, screen, depth)) return false;
+    return screen.x >= 0 && screen.y >= 0 && screen.x < static_cast<float>(cam->pixelWidth) &&
+           screen.y < static_cast<float>(cam->pixelHeight);
+}
+
+void SimBot::BeforeStep() {
+    ++frame_;
+    GameController* gc = GameController::Instance;
+    if (tapHeld_) {
+        engine::RoutePointerUp(scene_, kTapPointer, scene_.system<engine::Input>().mousePosition());
+        tapHeld_ = false;
+    }
+    if (!gc || gc->stateGame != GameEnum::GameState::Ingame || kind_ == "idle") {
+        releaseStick();
+        return;
+    }
+    Player* player = gc->player.get();
+    if (!player) return;
+    if (player->m_IsRun) {
+        steer();
+    } else {
+        releaseStick();
+        if (frame_ % 45 == 0) tapEnemy();
+    }
+    if (frame_ % 30 == 7) buyUpgrade();
+    if (frame_ % 20 == 3) fireCombo();
+}
+
+void SimBot::AfterStep() {
+    GameController* gc = GameController::Instance;
+    if (!gc) return;
+    int star = gc->totalStar;
+    if (star > lastStar_) stats_.starsEarned += star - lastStar_;
+    lastStar_ = star;
+    Player* player = gc->player.get();
+    if (player && player->m_IsRun && stats_.towerFallSeconds < 0) {
+        stats_.towerFallSeconds = scene_.time().time - runStart_;
+    }
+}
+
+void SimBot::tapEnemy() {
+    EnemyController* ec = refs_.enemies;
+    Player* player = GameController::Instance ? GameController::Instance->player.get() : nullptr;
+    if (!ec || !player) return;
+    // The live enemy nearest the archer, if it is on screen.
+    engine::Vec3 me = player->transform().position();
+    BaseEnemy* best = nullptr;
+    float bestD = 1e30f;
+    for (const auto& h : ec->m_ListEnemy) {
+        BaseEnemy* e = h.get();
+        if (!e || !e->gameObject().activeInHierarchy() || e->isDead()) continue;
+        float d = (e->transform().position() - me).sqrMagnitude();
+        if (d < bestD) {
+            bestD = d;
+            best = e;
+        }
+    }
+    if (!best) return;
+    engine::Vec2 p;
+    if (!screenPointOf(best->transform().position() + engine::Vec3{0, 0.9f, 0}, p)) return;
+    if (engine::RoutePointerDown(scene_, kTapPointer, p)) {
+        // A widget was there: let go without acting on it.
+        engine::RoutePointerUp(scene_, kTapPointer, {-1000, -1000});
+        return;
+    }
+    tapHeld_ = true;
+    ++stats_.taps;
+}
+
+void SimBot::buyUpgrade() {
+    GameController* gc = GameController::Instance;
+    UIInGame* hud = refs_.screens.hud;
+    if (!gc || !hud) return;
+    Player* player = gc->player.get();
+    if (!player || player->m_IsRun) return;
+    std::vector<ItemUpgrade*> rows;
+    hud->gameObject().GetComponentsInChildren(rows, true);
+    ItemUpgrade* pick = nullptr;
+    for (ItemUpgrade* row : rows) {
+        if (!actsInPlay(row->features)) continue;
+        if (row->moneyBuyInGame > gc->totalStar) continue;
+        if (!pick || row->moneyBuyInGame < pick->moneyBuyInGame) pick = row;
+    }
+    if (!pick) return;
+    // Open the row's group, buy, close the panel again: the same presses a player makes.
+    const int g = groupOf(pick->features);
+    const std::string tab = "Canvas/Screens/UIInGame/Bottom/Tabs/BtnGroup" + std::to_string(g);
+    if (!press(tab.c_str())) return;
+    int before = gc->totalStar;
+    engine::ui::Button* buy = pick->buyBtn.get();
+    if (buy && engine::ui::UiProbe::PressObject(buy->gameObject())) {
+        int spent = before - gc->totalStar;
+        if (spent > 0) {
+            stats_.starsSpent += spent;
+            ++stats_.upgradesBought;
+        }
+    }
+    lastStar_ = gc->totalStar;
+    press(tab.c_str());
+}
+
+void SimBot::fireCombo() {
+    GameController* gc = GameController::Instance;
+    UIInGame* hud = refs_.screens.hud;
+    if (!gc || !hud) return;
+    engine::ui::Button* b = hud->comboBtns[2].get();
+    if (!b || !b->interactable || !b->gameObject().activeInHierarchy()) return;
+    if (press(kCombo3Path)) ++stats_.combosFired;
+}
+
+void SimBot::steer() {
+    engine::ui::Joystick* stick = refs_.screens.joystick;
+    if (!stick || !stick->gameObject().activeInHierarchy()) return;
+    auto* rt = stick->gameObject().GetComponent<engine::ui::RectTransform>();
+    if (!rt) return;
+    engine::ui::Rect r = rt->screenRect();
+    engine::Vec2 centre{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+    if (!stickHeld_) {
+        stickCentre_ = centre;
+        stickHeld_ = engine::RoutePointerDown(scene_, kStickPointer, centre);
+        if (!stickHeld_) {
+            engine::RoutePointerUp(scene_, kStickPointer, centre);
+            return;
+        }
+    }
+    // Walk a slow circle: keeps the archer moving and inside the barrier.
+    steerAngle_ += 0.02f;
+    float reach = r.width * 0.3f;
+    engine::Vec2 to{stickCentre_.x + std::cos(steerAngle_) * reach, stickCentre_.y + std::sin(steerAngle_) * reach};
+    engine::RoutePointerMove(scene_, kStickPointer, to);
+}
+
+void SimBot::releaseStick() {
+    if (!stickHeld_) return;
+    engine::RoutePointerUp(scene_, kStickPointer, stickCentre_);
+    stickHeld_ = false;
+}
+
+}  // namespace Quelvane

@@ -1,0 +1,25 @@
+#pragma once
+// Plays seeded runs headless, at full speed with the fixed step, and reports one JSON line per run.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace Quelvane {
+
+struct SimConfig {
+    uint64_t seed = 1;
+    int runs = 1;
+    std::string bot = "tapper";
+    // Game minutes after which the bot leaves a run through the pause panel.
+    double maxMinutes = 30.0;
+    // Wall-clock start of the simulated clock (UTC ms); the clock then moves with game frames.
+    int64_t clockStartMs = 1767225600000LL;  // 2026-01-01 00:00 UTC
+};
+
+// Runs `config.runs` runs in a fresh scene over the preferences store already opened, calling
+// `emit` with one JSON line per finished run. Answers false (with a log line) when a run could
+// not be started or ended through the screens.
+bool RunSimulation(const SimConfig& config, const std::function<void(const std::string&)>& emit);
+
+}  // namespace Quelvane

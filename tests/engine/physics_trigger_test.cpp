@@ -1,0 +1,165 @@
+// Trigger contacts: OnTriggerEnter once per overlap start on both objects, layer matrix, dropped
+// pairs when a collider goes away (also from inside a callback), and warm frames allocating nothing.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/SphereCollider.h"
+#include "tests/support/AllocCounter.h"
+#include "tests/support/SceneFixture.h"
+
+namespace {
+
+using engine::Collider;
+using engine::GameObject;
+using engine::PhysicsWorld;
+using engine::SphereCollider;
+using engine::Vec3;
+
+// Writes "<self>><other>" for every contact; an optional action runs after recording.
+struct ContactLog final : engine::Component {
+    std::vector<std::string>* out;
+    std::function<void(Collider&)> action;
+    explicit ContactLog(std::vector<std::string>* o) : out(o) {}
+    void OnTriggerEnter(Collider& other) override {
+        out->push_back(gameObject().name + ">" + other.gameObject().name);
+        if (action) action(other);
+    }
+};
+
+class PhysicsTriggerTest : public qvtest::SceneFixture {
+protected:
+    GameObject* body(const std::string& name, Vec3 pos, bool trigger, int layer = 0) {
+        GameObject* go = scene->CreateObject(name);
+        go->layer = layer;
+        go->transform().localPosition = pos;
+        go->AddComponent<SphereCollider>()->isTrigger = trigger;
+        go->AddComponent<ContactLog>(&log);
+        return go;
+    }
+    ContactLog* logger(GameObject* go) { return go->GetComponent<ContactLog>(); }
+
+    std::vector<std::string> log;
+};
+
+TEST_F(PhysicsTriggerTest, EnterFiresOncePerOverlapStartOnBothObjects) {
+    GameObject* arrow = body("arrow", {5, 0, 0}, true);
+    body("enemy", {0, 0, 0}, false);
+    step(2);
+    EXPECT_TRUE(log.empty());
+
+    arrow->transform().localPosition = {0.5f, 0, 0};
+    step();
+    // Earlier-registered object first.
+    EXPECT_EQ(log, (std::vector<std::string>{"arrow>enemy", "enemy>arrow"}));
+    step(10);  // still overlapping: nothing new
+    EXPECT_EQ(log.size(), 2u);
+
+    arrow->transform().localPosition = {5, 0, 0};
+    step();
+    arrow->transform().localPosition = {0.8f, 0, 0};
+    step();
+    EXPECT_EQ(log.size(), 4u);
+    EXPECT_EQ(scene->system<PhysicsWorld>().contact_count(), 1u);
+}
+
+TEST_F(PhysicsTriggerTest, NoContactWithoutATriggerOnTheSameObjectOrBetweenIgnoredLayers) {
+    body("a", {0, 0, 0}, false);
+    body("b", {0.5f, 0, 0}, false);  // two solid bodies: no trigger contact
+    GameObject* self = body("self", {20, 0, 0}, true);
+    self->AddComponent<engine::BoxCollider>();  // its own colliders never touch each other
+    scene->system<PhysicsWorld>().ignore_layer_collision(3, 4);
+    body("coin", {40, 0, 0}, true, 3);
+    body("wall", {40.5f, 0, 0}, false, 4);
+    step(2);
+    EXPECT_TRUE(log.empty());
+
+    scene->system<PhysicsWorld>().ignore_layer_collision(3, 4, false);
+    step();
+    EXPECT_EQ(log, (std::vector<std::string>{"coin>wall", "wall>coin"}));
+}
+
+TEST_F(PhysicsTriggerTest, DisablingAColliderDropsThePairAndReEnablingStartsItAgain) {
+    GameObject* coin = body("coin", {0, 0, 0}, true);
+    GameObject* player = body("player", {0.5f, 0, 0}, false);
+    step();
+    ASSERT_EQ(log.size(), 2u);
+
+    // Despawned and re-spawned in the same place (as the pool does).
+    coin->SetActive(false);
+    step();
+    EXPECT_EQ(scene->system<PhysicsWorld>().contact_count(), 0u);
+    coin->SetActive(true);
+    step();
+    EXPECT_EQ(log.size(), 4u);
+
+    // A disabled body (a dead enemy) is no longer touched.
+    player->GetComponent<SphereCollider>()->set_enabled(false);
+    coin->SetActive(false);
+    coin->SetActive(true);
+    step(2);
+    EXPECT_EQ(log.size(), 4u);
+}
+
+TEST_F(PhysicsTriggerTest, CallbacksMayDespawnOrDestroyObjectsSafely) {
+    // The enemy returns the arrow to the pool on contact: the arrow hears nothing afterwards.
+    GameObject* enemy = body("enemy", {0, 0, 0}, false);
+    GameObject* arrow = body("arrow", {0.5f, 0, 0}, true);
+    // A second arrow destroyed at once by the enemy's callback: no use of freed memory.
+    GameObject* arrow2 = body("arrow2", {-0.5f, 0, 0}, true);
+    GameObject* victim = arrow2;
+    logger(enemy)->action = [this, victim](Collider& other) {
+        if (&other.gameObject() == victim) {
+            scene->DestroyImmediate(victim);
+        } else {
+            other.gameObject().SetActive(false);
+        }
+    };
+    step();
+    EXPECT_EQ(log, (std::vector<std::string>{"enemy>arrow", "enemy>arrow2"}));
+    EXPECT_FALSE(arrow->activeSelf());
+
+    // An object that deactivates itself stops its own remaining components and the other side.
+    log.clear();
+    GameObject* coin = body("coin", {30, 0, 0}, true);
+    coin->AddComponent<ContactLog>(&log);  // a second listener on the coin
+    logger(coin)->action = [coin](Collider&) { coin->SetActive(false); };
+    body("player", {30.5f, 0, 0}, false);
+    step();
+    EXPECT_EQ(log, (std::vector<std::string>{"coin>player"}));
+}
+
+TEST_F(PhysicsTriggerTest, WarmContactFramesAllocateNothing) {
+    // A crowd of bodies with a few triggers moving through them.
+    std::vector<GameObject*> movers;
+    for (int i = 0; i < 200; ++i) {
+        GameObject* go = scene->CreateObject("e");
+        go->transform().localPosition = {static_cast<float>(i % 20) * 1.5f, 0,
+                                         static_cast<float>(i / 20) * 1.5f};
+        go->AddComponent<SphereCollider>();
+    }
+    for (int i = 0; i < 20; ++i) {
+        GameObject* go = body("t", {static_cast<float>(i) * 1.5f, 0, -3}, true);
+        movers.push_back(go);
+    }
+    step(5);
+    log.reserve(4096);
+    size_t before = log.size();
+    qvtest::AllocScope scope;
+    for (int f = 0; f < 60; ++f) {
+        for (GameObject* m : movers) m->transform().localPosition.z += 0.25f;
+        scene->Step(engine::kFixedStep);
+    }
+    EXPECT_EQ(scope.count(), 0u);
+    // The triggers met bodies on the way (the log itself was reserved above).
+    EXPECT_GT(log.size(), before);
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+// Synthesised clips sound and last as their recipes say; bad recipes are refused with a reason;
+// the mixer overlaps one-shots, follows stop, pause and mute, and runs silent with no device.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioLibrary.h"
+#include "engine/log/Log.h"
+#include "present/AudioDevice.h"
+#include "present/Synth.h"
+
+namespace {
+
+using engine::AudioEvent;
+using engine::AudioEventKind;
+
+double rms(const std::vector<float>& s, size_t from = 0, size_t to = SIZE_MAX) {
+    to = std::min(to, s.size());
+    if (to <= from) return 0;
+    double sum = 0;
+    for (size_t i = from; i < to; ++i) sum += static_cast<double>(s[i]) * s[i];
+    return std::sqrt(sum / static_cast<double>(to - from));
+}
+
+TEST(SynthTest, EveryGameClipIsMadeAudibleWithinRangeAndMusicLoopsAreLong) {
+    engine::AudioLibrary lib;
+    int made = present::Synth::AddGameClips(lib, 22050);
+    EXPECT_EQ(made, static_cast<int>(present::Synth::ClipNames().size()));
+    for (const std::string& name : present::Synth::ClipNames()) {
+        auto clip = lib.find(name);
+        ASSERT_TRUE(clip) << name;
+        EXPECT_GT(rms(clip->samples()), 0.02) << name << " is silent";
+        float peak = 0;
+        for (float s : clip->samples()) peak = std::max(peak, std::fabs(s));
+        EXPECT_LE(peak, 1.0f) << name;
+    }
+    EXPECT_GE(lib.find("Menu")->length(), 4.0);
+    EXPECT_GE(lib.find("InGames")->length(), 4.0);
+    EXPECT_LT(lib.find("button_click")->length(), 0.2);
+}
+
+TEST(SynthTest, LengthsFollowTheNotesOrTheClipLength) {
+    struct Case {
+        const char* recipe;
+        double seconds;
+    };
+    const Case cases[] = {
+        {"sine f=440 d=0.5", 0.5},
+        {"sine f=A4 d=0.2; square f=C5+E5 t=0.3 d=0.2", 0.5},
+        {"noise d=0.1\nlen=2", 2.0},
+        {"# comment\nsaw f=100..50 d=0.25 v=0.3 a=0.01 r=0.1", 0.25},
+    };
+    for (const auto& c : cases) {
+        auto s = present::Synth::Render(c.recipe, 10000);
+        EXPECT_NEAR(static_cast<double>(s.size()) / 10000.0, c.seconds, 1e-3) << c.recipe;
+        EXPECT_GT(rms(s), 0.01) << c.recipe;
+    }
+    // A note starting later is silent before it.
+    auto late = present::Synth::Render("sine f=440 t=0.5 d=0.5", 10000);
+    EXPECT_LT(rms(late, 0, 4900), 1e-6);
+    EXPECT_GT(rms(late, 5100, 10000), 0.1);
+    EXPECT_NEAR(present::Synth::Frequency("A4"), 440.0, 1e-9);
+    EXPECT_NEAR(present::Synth::Frequency("C#5"), 554.365, 1e-3);
+    EXPECT_EQ(present::Synth::Frequency("H2"), 0.0);
+}
+
+TEST(SynthTest, BadRecipesMakeNothingAndSayWhy) {
+    struct Case {
+        const char* recipe;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"", "without notes"},
+        {"drum f=100 d=1", "unknown wave"},
+        {"sine f=440", "without a length"},
+        {"sine f=zz d=1", "bad frequency"},
+        {"sine f=440 d=abc", "bad number"},
+        {"sine f=440 d=1 v=3", "bad setting"},
+        {"sine f=440 d=100", "too long"},
+    };
+    for (const auto& c : cases) {
+        engine::log::Capture logs;
+        EXPECT_TRUE(present::Synth::Render(c.recipe, 22050).empty()) << c.recipe;
+        EXPECT_TRUE(logs.contains(c.reason)) << c.recipe << " -> " << logs.text();
+    }
+}
+
+class MixerTest : public ::testing::Test {
+protected:
+    static constexpr int kRate = 1000;
+    std::shared_ptr<const engine::AudioClip> tone(const char* name, float level, int samples) {
+        return engine::AudioClip::create(name, kRate, std::vector<float>(static_cast<size_t>(samples), level));
+    }
+    std::vector<float> mix(int frames) {
+        std::vector<float> out(static_cast<size_t>(frames) * 2, -9.0f);
+        dev.mix(out.data(), frames, 2);
+        return out;
+    }
+    static AudioEvent ev(AudioEventKind k, uint32_t src, std::shared_ptr<const engine::AudioClip> clip = nullptr,
+                         float vol = 1.0f, bool loop = false) {
+        AudioEvent e;
+        e.kind = k;
+        e.source_id = src;
+        e.clip = std::move(clip);
+        e.volume = vol;
+        e.loop = loop;
+        return e;
+    }
+    present::AudioDevice dev;  // not opened: mixed by hand at its default rate
+};
+
+TEST_F(MixerTest, OneShotsOverlapAndEndOnTheirOwn) {
+    auto shortClip = tone("a", 0.2f, 44100 / 100);  // 10 ms at the device rate
+    dev.submit(ev(AudioEventKind::OneShot, 1, tone("a", 0.2f, kRate), 1.0f));
+    auto one = mix(4);
+    dev.submit(ev(AudioEventKind::OneShot, 1, tone("b", 0.2f, kRate), 1.0f));
+    auto two = mix(4);
+    EXPECT_GT(one[0], 0.05f);
+    EXPECT_GT(two[0], one[0] * 1.5f) << "a second one-shot adds to the first";
+    EXPECT_EQ(dev.activeVoices(), 2);
+    mix(44100 * 2);  // both clips last one second
+    EXPECT_EQ(dev.activeVoices(), 0);
+    auto after = mix(4);
+    EXPECT_EQ(after[0], 0.0f);
+    (void)shortClip;
+}
+
+TEST_F(MixerTest, TheClipVoiceLoopsAndFollowsStopPauseMuteAndVolume) {
+    dev.submit(ev(AudioEventKind::Play, 7, tone("music", 0.3f, 10), 1.0f, true));
+    mix(44100);  // far past the clip's end: it loops
+    EXPECT_GT(mix(4)[0], 0.05f);
+    dev.submit(ev(AudioEventKind::Volume, 7, nullptr, 0.5f));
+    float half = mix(4)[0];
+    dev.submit(ev(AudioEventKind::Volume, 7, nullptr, 1.0f));
+    EXPECT_LT(half, mix(4)[0]);
+
+    AudioEvent mute = ev(AudioEventKind::Mute, 7);
+    mute.muted = true;
+    dev.submit(mute);
+    EXPECT_EQ(mix(4)[0], 0.0f);
+    mute.muted = false;
+    dev.submit(mute);
+    dev.submit(ev(AudioEventKind::PauseAll, 0));
+    EXPECT_EQ(mix(4)[0], 0.0f);
+    dev.submit(ev(AudioEventKind::ResumeAll, 0));
+    EXPECT_GT(mix(4)[0], 0.05f);
+    dev.submit(ev(AudioEventKind::Play, 7, tone("other", -0.3f, 10), 1.0f, true));
+    EXPECT_LT(mix(4)[0], -0.05f) << "Play replaces the source's clip";
+    EXPECT_EQ(dev.activeVoices(), 1);
+    dev.submit(ev(AudioEventKind::Stop, 7));
+    EXPECT_EQ(mix(4)[0], 0.0f);
+}
+
+TEST(AudioDeviceTest, WithoutASoundDeviceItRunsSilentAndAcceptsRequests) {
+    present::AudioDevice dev;
+    dev.open();  // the dummy driver (or none) in the test environment: either way no error escapes
+    auto clip = engine::AudioClip::create("x", 22050, std::vector<float>(100, 0.5f));
+    AudioEvent e;
+    e.kind = AudioEventKind::OneShot;
+    e.clip = clip;
+    e.source_id = 1;
+    dev.submit(e);
+    dev.source_removed(1);
+    EXPECT_EQ(dev.activeVoices(), 0);
+    dev.close();
+    EXPECT_FALSE(dev.isOpen());
+}
+
+}  // namespace

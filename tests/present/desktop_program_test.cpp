@@ -1,0 +1,99 @@
+// The desktop program runs headless from a script: its screenshots are real pictures that change
+// as the arena moves, and a bad script or option stops it with a message naming the fault.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "engine/image/Image.h"
+#include "tests/support/SceneFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kProgram = fs::path(QV_TEST_TOOLS_DIR) / ".." / "app" / "quelvane";
+
+// Runs the program with `args`; its exit code and what it printed.
+int run(const std::string& args, std::string& output) {
+    std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + kProgram.string() + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return -1;
+    char buf[512];
+    output.clear();
+    while (fgets(buf, sizeof buf, p)) output += buf;
+    int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+size_t tones(const engine::Image& img) {
+    std::set<uint32_t> seen;
+    for (int y = 0; y < img.height(); y += 4) {
+        for (int x = 0; x < img.width(); x += 4) {
+            auto p = img.pixel(x, y);
+            seen.insert((uint32_t{p.r} << 16) | (uint32_t{p.g} << 8) | p.b);
+        }
+    }
+    return seen.size();
+}
+
+double changed(const engine::Image& a, const engine::Image& b) {
+    size_t n = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) == b.pixel(x, y) ? 0 : 1;
+    }
+    return static_cast<double>(n) / (static_cast<double>(a.width()) * a.height());
+}
+
+class DesktopProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(kProgram)) GTEST_SKIP() << "the desktop program is not built";
+    }
+    void write(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
+    qvtest::TempDir dir;
+};
+
+TEST_F(DesktopProgramTest, AScriptTakesScreenshotsThatAreNotBlankAndDiffer) {
+    fs::path script = dir.path() / "shots.txt";
+    fs::path a = dir.path() / "a.png", b = dir.path() / "b.png", c = dir.path() / "c.png";
+    write(script, "wait 0.2\nscreenshot " + a.string() + "\npress Canvas/BtnUpgrade\nkey d\nwait 2\nscreenshot " +
+                      b.string() + "\ndump\n");
+    std::string out;
+    ASSERT_EQ(run("--demo --script " + script.string() + " --data-dir " + (dir.path() / "data").string() +
+                      " --size 270x480 --screenshot " + c.string() + " --screenshot-at 1",
+                  out),
+              0)
+        << out;
+    engine::Image ia = engine::Image::Load(a), ib = engine::Image::Load(b), ic = engine::Image::Load(c);
+    ASSERT_FALSE(ia.empty()) << out;
+    ASSERT_FALSE(ib.empty());
+    ASSERT_FALSE(ic.empty()) << "--screenshot-at wrote its picture";
+    EXPECT_EQ(ia.width(), 270);
+    EXPECT_EQ(ia.height(), 480);
+    EXPECT_GT(tones(ia), 50u);
+    EXPECT_GT(tones(ib), 50u);
+    EXPECT_GT(changed(ia, ib), 0.005) << "the arena moved between the two pictures";
+    EXPECT_NE(out.find("\"frame\":"), std::string::npos) << "dump printed the state";
+}
+
+TEST_F(DesktopProgramTest, BadScriptsAndOptionsStopWithTheirFault) {
+    fs::path script = dir.path() / "bad.txt";
+    write(script, "wait 1\nfly away\n");
+    std::string out;
+    EXPECT_EQ(run("--script " + script.string() + " --data-dir " + dir.path().string(), out), 1);
+    EXPECT_NE(out.find("line 2: unknown command \"fly\""), std::string::npos) << out;
+    EXPECT_EQ(run("--size 10x10", out), 2);
+    EXPECT_NE(out.find("--size wants WxH"), std::string::npos) << out;
+    write(script, "press Canvas/NoSuchButton\n");
+    EXPECT_EQ(run("--script " + script.string() + " --data-dir " + dir.path().string(), out), 3)
+        << "a failed command fails the run";
+}
+
+}  // namespace
