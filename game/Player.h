@@ -173,6 +173,9 @@ private:
     void SetBodyHeight(float height);
     // Kills the camera framing tweens still running.
     void KillCameraTweens();
+    // Waits until the sequence clock `elapsed` (advanced here by the frame's game time) reaches
+    // `due`, so a sequence keeps its timetable instead of gathering a frame of delay per step.
+    engine::Routine SeqWait(float* elapsed, float due);
     // The end of every skill: ultimate off, head fire back to 1.5, glow off.
     void EndUltimate();
     // Plays an effect through the audio manager.

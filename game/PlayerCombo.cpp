@@ -77,18 +77,27 @@ void Player::EndUltimate() {
     glowEffect = false;
 }
 
+engine::Routine Player::SeqWait(float* elapsed, float due) {
+    // A hair of slack so that a sum of frame steps that should reach `due` exactly does.
+    while (*elapsed + 1e-4f < due) {
+        co_await engine::next_frame();
+        *elapsed += time().deltaTime;
+    }
+}
+
 engine::Routine Player::IE_Combo1() {
+    float t = 0.0f;
     if (UIInGame* hud = Hud()) hud->ResetCombo();
     isUltimate = true;
-    co_await engine::wait(0.5f);
+    co_await SeqWait(&t, 0.5f);
     CrossFadeAnim("Ultimate_1", kCrossFade);
     PlayOneShot("ComboCue_2", 0.5f);
-    co_await engine::wait(1.0f);
+    co_await SeqWait(&t, 1.5f);
     if (engine::GameObject* fx = m_FxUlti.get()) fx->SetActive(true);
-    co_await engine::wait(1.5f);
+    co_await SeqWait(&t, 3.0f);
     glowEffect = true;
     StartCoroutine(BulletUltiMove("SpaceGun", "LightUlti", 0.2f));
-    co_await engine::wait(TimeCombo());
+    co_await SeqWait(&t, 3.0f + TimeCombo());
     isUltimate = false;
     if (engine::GameObject* fx = m_FxUlti.get()) fx->SetActive(false);
     EndUltimate();
@@ -99,36 +108,39 @@ engine::Routine Player::IE_Combo2() {
         PlayOneShot("etfx_explosion_nuke", 1.0f);
         engine::ObjectPool::of(scene()).spawn("Collider_Effect_14", transform().position());
     };
+    float t = 0.0f;
     if (UIInGame* hud = Hud()) hud->ResetCombo();
     isUltimate = true;
-    co_await engine::wait(0.5f);
+    co_await SeqWait(&t, 0.5f);
     CrossFadeAnim("Ultimate_2", kCrossFade);
     PlayOneShot("ComboCue_2", 0.5f);
-    co_await engine::wait(1.4f);
+    co_await SeqWait(&t, 1.9f);
     engine::ObjectPool::of(scene()).spawn("Effect_14_Wave", transform().position());
     glowEffect = true;
     blast();
-    for (int i = 0; i < 3; ++i) {
-        co_await engine::wait(0.5f);
+    const float later[] = {2.4f, 2.9f, 3.4f};
+    for (float at : later) {
+        co_await SeqWait(&t, at);
         blast();
     }
-    co_await engine::wait(0.5f);
+    co_await SeqWait(&t, 3.9f);
     blast();
     CrossFadeAnim("Idle", kCrossFade);
-    co_await engine::wait(1.0f);
+    co_await SeqWait(&t, 4.9f);
     EndUltimate();
 }
 
 engine::Routine Player::IE_Combo3() {
+    float t = 0.0f;
     if (UIInGame* hud = Hud()) hud->ResetCombo();
     isUltimate = true;
-    co_await engine::wait(0.5f);
+    co_await SeqWait(&t, 0.5f);
     CrossFadeAnim("Ultimate_3", kCrossFade);
     PlayOneShot("ComboCue_2", 0.5f);
-    co_await engine::wait(1.0f);
+    co_await SeqWait(&t, 1.5f);
     glowEffect = true;
     StartCoroutine(BulletUltiMove("", "Effect_12_Meteo", 0.5f));
-    co_await engine::wait(TimeCombo());
+    co_await SeqWait(&t, 1.5f + TimeCombo());
     CrossFadeAnim("Idle", kCrossFade);
     EndUltimate();
 }
@@ -140,6 +152,7 @@ engine::Routine Player::BulletUltiMove(std::string nameAudio, std::string nameFx
         co_return;
     }
     const int n = points->transform().childCount();
+    float t = 0.0f;
     for (int i = 0; i < n; ++i) {
         PlayOneShot(nameAudio, 1.0f);
         engine::Random& rng = scene().random();
@@ -157,7 +170,7 @@ engine::Routine Player::BulletUltiMove(std::string nameAudio, std::string nameFx
                     .set_ease(engine::Ease::Linear);
             }
         }
-        if (i + 1 < n) co_await engine::wait(kVolleyInterval);
+        if (i + 1 < n) co_await SeqWait(&t, kVolleyInterval * static_cast<float>(i + 1));
     }
 }
 

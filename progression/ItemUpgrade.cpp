@@ -36,9 +36,10 @@ void setText(const engine::Handle<engine::ui::Text>& t, const std::string& s) {
 
 void ItemUpgrade::Awake() {
     engine::Handle<ItemUpgrade> self(this);
-    if (auto* b = buyBtn.get()) b->onClick.AddListener([self] {
-        if (auto* s = self.get()) s->Buy();
-    });
+    if (auto* b = buyBtn.get())
+        b->onClick.AddListener([self] {
+            if (auto* s = self.get()) s->Buy();
+        });
 }
 
 bool ItemUpgrade::inRun() {

@@ -1,6 +1,7 @@
 #include "scene/GameScene.h"
 
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/pool/ObjectPool.h"
 #include "game/AudioManager.h"
 #include "game/EnemyController.h"
 #include "game/GameController.h"
@@ -16,6 +17,11 @@
 #include "ui/SDKManager.h"
 
 namespace Quelvane {
+
+namespace {
+// Idle instances made at start for each enemy kind.
+constexpr int kEnemiesPreloaded = 32;
+}  // namespace
 
 void NameGameLayers(engine::Scene& scene) {
     auto& physics = scene.system<engine::PhysicsWorld>();
@@ -51,6 +57,8 @@ GameSceneRefs BuildGameScene(engine::Scene& scene) {
     // Pooled templates: enemies of the kind table, then arrows, pickups and effects.
     EnemyKindTable table = EnemyKindTable::Load();
     std::vector<std::string> enemyNames = RegisterEnemyTemplates(scene, table);
+    // Enough idle enemies of every kind for the busiest levels, so a run never builds one.
+    for (const std::string& name : enemyNames) engine::ObjectPool::of(scene).preload(name, kEnemiesPreloaded);
     RegisterEffectTemplates(scene);
     PreloadEffectTemplates(scene);
 

@@ -51,7 +51,8 @@ constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 // An object with a rectangle anchored at `anchor` of its parent (pivot there too), of `size`,
 // moved by `pos`.
-GameObject* node(Scene& scene, const char* name, Transform* parent, Vec2 anchor, Vec2 size, Vec2 pos = {0, 0}) {
+GameObject* node(Scene& scene, const char* name, Transform* parent, Vec2 anchor, Vec2 size,
+                 Vec2 pos = {0, 0}) {
     GameObject* g = scene.CreateObject(name, parent);
     g->AddComponent<RectTransform>()->Place(anchor, size, pos);
     return g;
@@ -72,8 +73,8 @@ Image* image(GameObject* g, const char* sprite, Color color, bool raycast = true
     return img;
 }
 
-Text* text(GameObject* g, std::string value, int size, Color color = kWhite, TextAnchor align = TextAnchor::MiddleCenter,
-           bool bold = false) {
+Text* text(GameObject* g, std::string value, int size, Color color = kWhite,
+           TextAnchor align = TextAnchor::MiddleCenter, bool bold = false) {
     auto* t = g->AddComponent<Text>();
     t->text = std::move(value);
     t->fontSize = size;
@@ -84,14 +85,15 @@ Text* text(GameObject* g, std::string value, int size, Color color = kWhite, Tex
 }
 
 // A text on its own object.
-Text* label(Scene& scene, const char* name, Transform* parent, Vec2 anchor, Vec2 size, Vec2 pos, std::string value,
-            int fontSize, Color color = kWhite, TextAnchor align = TextAnchor::MiddleCenter, bool bold = false) {
+Text* label(Scene& scene, const char* name, Transform* parent, Vec2 anchor, Vec2 size, Vec2 pos,
+            std::string value, int fontSize, Color color = kWhite,
+            TextAnchor align = TextAnchor::MiddleCenter, bool bold = false) {
     return text(node(scene, name, parent, anchor, size, pos), std::move(value), fontSize, color, align, bold);
 }
 
 // A button with a sprite and a centred caption (none when `caption` is empty).
-Button* button(Scene& scene, const char* name, Transform* parent, Vec2 anchor, Vec2 size, Vec2 pos, const char* sprite,
-               Color color, const std::string& caption = {}, int fontSize = 48) {
+Button* button(Scene& scene, const char* name, Transform* parent, Vec2 anchor, Vec2 size, Vec2 pos,
+               const char* sprite, Color color, const std::string& caption = {}, int fontSize = 48) {
     GameObject* g = node(scene, name, parent, anchor, size, pos);
     image(g, sprite, color);
     auto* b = g->AddComponent<Button>();
@@ -103,7 +105,8 @@ Button* button(Scene& scene, const char* name, Transform* parent, Vec2 anchor, V
 }
 
 // An icon image on its own object.
-void icon(Scene& scene, const char* name, Transform* parent, Vec2 anchor, Vec2 size, Vec2 pos, const char* sprite) {
+void icon(Scene& scene, const char* name, Transform* parent, Vec2 anchor, Vec2 size, Vec2 pos,
+          const char* sprite) {
     image(node(scene, name, parent, anchor, size, pos), sprite, kWhite, false);
 }
 
@@ -119,16 +122,26 @@ GameObject* screenRoot(Scene& scene, const char* name, Transform* parent) {
 const char* featureLabel(GameEnum::Features f) {
     using F = GameEnum::Features;
     switch (f) {
-        case F::DamagePlayer: return "Damage";
-        case F::AttackSpeed: return "Attack speed";
-        case F::RangeAttack: return "Range";
-        case F::DamageMetters: return "Damage / metre";
-        case F::CriticalChance: return "Critical chance";
-        case F::CriticalMultiplier: return "Critical power";
-        case F::HealthPlayer: return "Health";
-        case F::HealthRegen: return "Regeneration";
-        case F::ExperiencePerEnemy: return "XP per enemy";
-        case F::ExperiencePerLevel: return "XP per level";
+        case F::DamagePlayer:
+            return "Damage";
+        case F::AttackSpeed:
+            return "Attack speed";
+        case F::RangeAttack:
+            return "Range";
+        case F::DamageMetters:
+            return "Damage / metre";
+        case F::CriticalChance:
+            return "Critical chance";
+        case F::CriticalMultiplier:
+            return "Critical power";
+        case F::HealthPlayer:
+            return "Health";
+        case F::HealthRegen:
+            return "Regeneration";
+        case F::ExperiencePerEnemy:
+            return "XP per enemy";
+        case F::ExperiencePerLevel:
+            return "XP per level";
     }
     return "?";
 }
@@ -139,15 +152,15 @@ ItemUpgrade* upgradeRow(Scene& scene, Transform* parent, GameEnum::Features f) {
     auto* rt = row->AddComponent<RectTransform>();
     rt->sizeDelta = Vec2{1000, 120};
     image(row, "panel_row", Color{0.24f, 0.27f, 0.38f, 1.0f}, false);
-    label(scene, "TxtName", &row->transform(), {0, 0.5f}, {420, 100}, {30 + 210, 0}, featureLabel(f), 44, kWhite,
-          TextAnchor::MiddleLeft);
-    Text* value = label(scene, "TxtValue", &row->transform(), {0.5f, 0.5f}, {220, 100}, {0, 0}, "0", 48, kGold,
-                        TextAnchor::MiddleCenter, true);
-    Button* buy = button(scene, "BtnBuy", &row->transform(), {1, 0.5f}, {300, 100}, {-30 - 150, 0}, "button_green",
-                         kGreen);
+    label(scene, "TxtName", &row->transform(), {0, 0.5f}, {420, 100}, {30 + 210, 0}, featureLabel(f), 44,
+          kWhite, TextAnchor::MiddleLeft);
+    Text* value = label(scene, "TxtValue", &row->transform(), {0.5f, 0.5f}, {220, 100}, {0, 0}, "0", 48,
+                        kGold, TextAnchor::MiddleCenter, true);
+    Button* buy = button(scene, "BtnBuy", &row->transform(), {1, 0.5f}, {300, 100}, {-30 - 150, 0},
+                         "button_green", kGreen);
     icon(scene, "IconStar", &row->transform(), {1, 0.5f}, {60, 60}, {-30 - 250, 0}, "icon_star");
-    Text* price = label(scene, "TxtPrice", &row->transform(), {1, 0.5f}, {180, 100}, {-30 - 120, 0}, "10", 48, kWhite,
-                        TextAnchor::MiddleCenter, true);
+    Text* price = label(scene, "TxtPrice", &row->transform(), {1, 0.5f}, {180, 100}, {-30 - 120, 0}, "10", 48,
+                        kWhite, TextAnchor::MiddleCenter, true);
 
     auto* item = row->AddComponent<ItemUpgrade>();
     item->features = f;
@@ -180,16 +193,17 @@ GameObject* buildUIInGame(Scene& scene, Transform* parent) {
     hud->healthTxt = text(healthTxt, "10/10", 40, kWhite, TextAnchor::MiddleCenter, true);
 
     icon(scene, "IconCoin", t, {0, 1}, {70, 70}, {70, -160}, "icon_gold");
-    hud->coinTxt = label(scene, "TxtCoin", t, {0, 1}, {220, 70}, {230, -160}, "0", 48, kGold, TextAnchor::MiddleLeft,
-                         true);
+    hud->coinTxt = label(scene, "TxtCoin", t, {0, 1}, {220, 70}, {230, -160}, "0", 48, kGold,
+                         TextAnchor::MiddleLeft, true);
     icon(scene, "IconStar", t, {0, 1}, {70, 70}, {400, -160}, "icon_star");
-    hud->starTxt = label(scene, "TxtStar", t, {0, 1}, {220, 70}, {560, -160}, "0", 48, kWhite, TextAnchor::MiddleLeft,
-                         true);
+    hud->starTxt = label(scene, "TxtStar", t, {0, 1}, {220, 70}, {560, -160}, "0", 48, kWhite,
+                         TextAnchor::MiddleLeft, true);
     label(scene, "TxtLevelCaption", t, {1, 1}, {200, 50}, {-300, -150}, "Level", 36, kWhite);
     hud->levelTxt = label(scene, "TxtLevel", t, {1, 1}, {120, 70}, {-300, -200}, "1", 56, kGold,
                           TextAnchor::MiddleCenter, true);
 
-    hud->stopBtn = button(scene, "BtnPause", r, {1, 1}, {130, 130}, {-90, -90}, "button_pause", kBlue, "II", 56);
+    hud->stopBtn =
+        button(scene, "BtnPause", r, {1, 1}, {130, 130}, {-90, -90}, "button_pause", kBlue, "II", 56);
 
     // Level-up banner.
     Text* banner = label(scene, "TxtLevelUp", r, {0.5f, 0.5f}, {900, 160}, {0, 300}, "Level 1", 110, kGold,
@@ -213,17 +227,19 @@ GameObject* buildUIInGame(Scene& scene, Transform* parent) {
     Transform* c = &combo->transform();
     GameObject* gauge = node(scene, "Gauge", c, {0.5f, 0}, {520, 40}, {0, 30});
     image(gauge, "bar_bg", Color{0.1f, 0.1f, 0.1f, 0.8f}, false);
-    Image* fc = image(fill(scene, "Fill", &gauge->transform()), "bar_combo", Color{1.0f, 0.55f, 0.1f, 1.0f}, false);
+    Image* fc =
+        image(fill(scene, "Fill", &gauge->transform()), "bar_combo", Color{1.0f, 0.55f, 0.1f, 1.0f}, false);
     fc->type = Image::Type::Filled;
     fc->fillMethod = Image::FillMethod::Horizontal;
     fc->setFillAmount(0.0f);
     hud->fillCombo = fc;
     static constexpr std::array<const char*, 3> kComboNames{"BtnCombo1", "BtnCombo2", "BtnCombo3"};
-    static constexpr std::array<const char*, 3> kComboSprites{"button_combo1", "button_combo2", "button_combo3"};
+    static constexpr std::array<const char*, 3> kComboSprites{"button_combo1", "button_combo2",
+                                                              "button_combo3"};
     for (int i = 0; i < 3; ++i) {
         Button* b = button(scene, kComboNames[static_cast<size_t>(i)], c, {0.5f, 0}, {160, 160},
-                           {-180.0f + 180.0f * static_cast<float>(i), 170}, kComboSprites[static_cast<size_t>(i)],
-                           kWhite, std::to_string(i + 1), 60);
+                           {-180.0f + 180.0f * static_cast<float>(i), 170},
+                           kComboSprites[static_cast<size_t>(i)], kWhite, std::to_string(i + 1), 60);
         b->interactable = false;
         auto* glow = b->gameObject().AddComponent<engine::Animator>();
         glow->AddState(engine::AnimatorState{"Glow", 1.0f, true, {}, {}});
@@ -266,13 +282,15 @@ GameObject* buildUIInGame(Scene& scene, Transform* parent) {
         {F::HealthPlayer, F::HealthRegen, F::ExperiencePerLevel},
     }};
     for (int g = 0; g < 3; ++g) {
-        GameObject* panel = node(scene, kGroupNames[static_cast<size_t>(g)], b, {0.5f, 0}, {1080, 550}, {0, 275});
+        GameObject* panel =
+            node(scene, kGroupNames[static_cast<size_t>(g)], b, {0.5f, 0}, {1080, 550}, {0, 275});
         auto* layout = panel->AddComponent<engine::ui::LayoutGroup>();
         layout->kind = engine::ui::LayoutGroup::Kind::Vertical;
         layout->padding = {40, 40, 20, 20};
         layout->spacing = Vec2{0, 10};
         layout->childAlignment = TextAnchor::UpperCenter;
-        for (F f : groups[static_cast<size_t>(g)]) hud->itemsUpgrade.emplace_back(upgradeRow(scene, &panel->transform(), f));
+        for (F f : groups[static_cast<size_t>(g)])
+            hud->itemsUpgrade.emplace_back(upgradeRow(scene, &panel->transform(), f));
         panel->SetActive(false);
         hud->popupUpgrade[static_cast<size_t>(g)] = panel;
     }
@@ -286,11 +304,13 @@ GameObject* buildUIInGame(Scene& scene, Transform* parent) {
     label(scene, "TxtTitle", &pp->transform(), {0.5f, 1}, {700, 140}, {0, -110}, "Paused", 80, kWhite,
           TextAnchor::MiddleCenter, true);
     engine::Handle<StopPopup> sh(stop);
-    button(scene, "BtnResume", &pp->transform(), {0.5f, 0.5f}, {560, 150}, {0, 0}, "button_green", kGreen, "Resume", 56)
+    button(scene, "BtnResume", &pp->transform(), {0.5f, 0.5f}, {560, 150}, {0, 0}, "button_green", kGreen,
+           "Resume", 56)
         ->onClick.AddListener([sh] {
             if (auto* s = sh.get()) s->Resume();
         });
-    button(scene, "BtnHome", &pp->transform(), {0.5f, 0.5f}, {560, 150}, {0, -200}, "button_red", kRed, "Home", 56)
+    button(scene, "BtnHome", &pp->transform(), {0.5f, 0.5f}, {560, 150}, {0, -200}, "button_red", kRed,
+           "Home", 56)
         ->onClick.AddListener([sh] {
             if (auto* s = sh.get()) s->LeaveHome();
         });
@@ -309,19 +329,23 @@ GameObject* buildResultUI(Scene& scene, Transform* parent) {
     GameObject* panel = node(scene, "Panel", &root->transform(), {0.5f, 0.5f}, {920, 1200});
     image(panel, "panel", kPanel);
     Transform* p = &panel->transform();
-    label(scene, "TxtTitle", p, {0.5f, 1}, {800, 150}, {0, -110}, "Defeated", 96, kRed, TextAnchor::MiddleCenter, true);
-    result->txtChapterName = label(scene, "TxtChapterName", p, {0.5f, 1}, {800, 80}, {0, -230}, "Tower Defense", 48);
-    label(scene, "TxtWavesCaption", p, {0.5f, 1}, {400, 80}, {-180, -380}, "Waves", 52, kWhite, TextAnchor::MiddleLeft);
-    result->txtPassedWaves =
-        label(scene, "TxtPassedWaves", p, {0.5f, 1}, {300, 80}, {200, -380}, "0", 64, kGold, TextAnchor::MiddleRight, true);
+    label(scene, "TxtTitle", p, {0.5f, 1}, {800, 150}, {0, -110}, "Defeated", 96, kRed,
+          TextAnchor::MiddleCenter, true);
+    result->txtChapterName =
+        label(scene, "TxtChapterName", p, {0.5f, 1}, {800, 80}, {0, -230}, "Tower Defense", 48);
+    label(scene, "TxtWavesCaption", p, {0.5f, 1}, {400, 80}, {-180, -380}, "Waves", 52, kWhite,
+          TextAnchor::MiddleLeft);
+    result->txtPassedWaves = label(scene, "TxtPassedWaves", p, {0.5f, 1}, {300, 80}, {200, -380}, "0", 64,
+                                   kGold, TextAnchor::MiddleRight, true);
     icon(scene, "IconGold", p, {0.5f, 1}, {90, 90}, {-280, -520}, "icon_gold");
-    result->txtLootedMoney =
-        label(scene, "TxtLootedMoney", p, {0.5f, 1}, {400, 90}, {130, -520}, "0", 72, kGold, TextAnchor::MiddleRight, true);
-    result->txtBonusMultiply = label(scene, "TxtBonusMultiply", p, {0.5f, 0}, {600, 70}, {0, 470}, "x1.5", 52, kGold);
-    result->btnClaimBonus =
-        button(scene, "BtnClaimBonus", p, {0.5f, 0}, {640, 150}, {0, 360}, "button_ads", kBlue, "Bonus (ad)", 52);
-    result->ContinueBtn =
-        button(scene, "BtnContinue", p, {0.5f, 0}, {640, 150}, {0, 160}, "button_green", kGreen, "Continue", 56);
+    result->txtLootedMoney = label(scene, "TxtLootedMoney", p, {0.5f, 1}, {400, 90}, {130, -520}, "0", 72,
+                                   kGold, TextAnchor::MiddleRight, true);
+    result->txtBonusMultiply =
+        label(scene, "TxtBonusMultiply", p, {0.5f, 0}, {600, 70}, {0, 470}, "x1.5", 52, kGold);
+    result->btnClaimBonus = button(scene, "BtnClaimBonus", p, {0.5f, 0}, {640, 150}, {0, 360}, "button_ads",
+                                   kBlue, "Bonus (ad)", 52);
+    result->ContinueBtn = button(scene, "BtnContinue", p, {0.5f, 0}, {640, 150}, {0, 160}, "button_green",
+                                 kGreen, "Continue", 56);
     return root;
 }
 
@@ -332,13 +356,15 @@ GameObject* buildMainUI(Scene& scene, Transform* parent) {
     auto* menu = root->AddComponent<MainUI>();
     menu->uiName = UIName::MAIN;
     Transform* r = &root->transform();
-    label(scene, "TxtTitle", r, {0.5f, 1}, {1000, 200}, {0, -400}, "Quelvane", 140, kGold, TextAnchor::MiddleCenter,
-          true);
+    label(scene, "TxtTitle", r, {0.5f, 1}, {1000, 200}, {0, -400}, "Quelvane", 140, kGold,
+          TextAnchor::MiddleCenter, true);
     label(scene, "TxtLevelCaption", r, {0.5f, 1}, {500, 80}, {0, -560}, "Best level", 48);
     menu->txtLevel = label(scene, "TxtLevel", r, {0.5f, 1}, {300, 110}, {0, -660}, "1", 96, kWhite,
                            TextAnchor::MiddleCenter, true);
-    menu->btnPlay = button(scene, "BtnPlay", r, {0.5f, 0}, {560, 200}, {0, 560}, "button_green", kGreen, "Play", 80);
-    menu->btnQuest = button(scene, "BtnQuest", r, {0, 0}, {150, 150}, {120, 400}, "button_quest", kBlue, "!", 64);
+    menu->btnPlay =
+        button(scene, "BtnPlay", r, {0.5f, 0}, {560, 200}, {0, 560}, "button_green", kGreen, "Play", 80);
+    menu->btnQuest =
+        button(scene, "BtnQuest", r, {0, 0}, {150, 150}, {120, 400}, "button_quest", kBlue, "!", 64);
     return root;
 }
 
@@ -352,11 +378,15 @@ TopUI* buildTopUI(Scene& scene, Transform* parent) {
     auto* top = root->AddComponent<TopUI>();
     Transform* r = &root->transform();
     icon(scene, "IconGold", r, {0, 0.5f}, {80, 80}, {70, 0}, "icon_gold");
-    top->coinText = label(scene, "TxtCoin", r, {0, 0.5f}, {220, 80}, {240, 0}, "0", 48, kGold, TextAnchor::MiddleLeft, true);
-    top->plusCoin = button(scene, "BtnPlusCoin", r, {0, 0.5f}, {80, 80}, {400, 0}, "button_plus", kGreen, "+", 56);
+    top->coinText = label(scene, "TxtCoin", r, {0, 0.5f}, {220, 80}, {240, 0}, "0", 48, kGold,
+                          TextAnchor::MiddleLeft, true);
+    top->plusCoin =
+        button(scene, "BtnPlusCoin", r, {0, 0.5f}, {80, 80}, {400, 0}, "button_plus", kGreen, "+", 56);
     icon(scene, "IconGem", r, {0.5f, 0.5f}, {80, 80}, {40, 0}, "icon_gem");
-    top->gemText = label(scene, "TxtGem", r, {0.5f, 0.5f}, {220, 80}, {210, 0}, "0", 48, kWhite, TextAnchor::MiddleLeft, true);
-    top->plusGem = button(scene, "BtnPlusGem", r, {0.5f, 0.5f}, {80, 80}, {370, 0}, "button_plus", kGreen, "+", 56);
+    top->gemText = label(scene, "TxtGem", r, {0.5f, 0.5f}, {220, 80}, {210, 0}, "0", 48, kWhite,
+                         TextAnchor::MiddleLeft, true);
+    top->plusGem =
+        button(scene, "BtnPlusGem", r, {0.5f, 0.5f}, {80, 80}, {370, 0}, "button_plus", kGreen, "+", 56);
     return top;
 }
 

@@ -30,8 +30,9 @@
 //   Canvas/Screens/ResultUI                    result screen (LOSE)
 //     .../ResultUI/Panel/TxtPassedWaves, .../Panel/TxtLootedMoney, .../Panel/TxtChapterName,
 //     .../Panel/TxtBonusMultiply, .../Panel/BtnClaimBonus, .../Panel/BtnContinue
-//   Canvas/TopUI                               top bar: TopUI/TxtCoin, TopUI/TxtGem, TopUI/BtnPlusCoin, TopUI/BtnPlusGem
-//   Canvas/BottomUI                            tab bar: BottomUI/TabShop, TabSkill, TabMain, TabUpgrade, TabHero
+//   Canvas/TopUI                               top bar: TopUI/TxtCoin, TopUI/TxtGem, TopUI/BtnPlusCoin,
+//   TopUI/BtnPlusGem Canvas/BottomUI                            tab bar: BottomUI/TabShop, TabSkill, TabMain,
+//   TabUpgrade, TabHero
 //                                              (each with .../Btn, .../Label)
 
 #include "engine/core/GameObject.h"

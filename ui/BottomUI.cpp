@@ -40,10 +40,18 @@ void BottomUI::Show() {
     onClickMain();
 }
 
-void BottomUI::onClickMain() { selectTab(*this, btnMain.get(), UIName::MAIN); }
-void BottomUI::onClickUpgrade() { selectTab(*this, btnUpgrade.get(), UIName::UPGRADES); }
-void BottomUI::onClickSkill() { selectTab(*this, btnSkill.get(), UIName::SKILLS); }
-void BottomUI::onClickShop() { selectTab(*this, btnShop.get(), UIName::SHOP); }
+void BottomUI::onClickMain() {
+    selectTab(*this, btnMain.get(), UIName::MAIN);
+}
+void BottomUI::onClickUpgrade() {
+    selectTab(*this, btnUpgrade.get(), UIName::UPGRADES);
+}
+void BottomUI::onClickSkill() {
+    selectTab(*this, btnSkill.get(), UIName::SKILLS);
+}
+void BottomUI::onClickShop() {
+    selectTab(*this, btnShop.get(), UIName::SHOP);
+}
 
 void BottomUI::updateBottom(ButtonDown* nextBtn) {
     if (auto* cur = currentBtn.get()) cur->setDefaultTab(tabDefault);

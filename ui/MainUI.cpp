@@ -12,12 +12,14 @@ namespace Quelvane {
 void MainUI::SetUp() {
     UIBase::SetUp();
     engine::Handle<MainUI> self(this);
-    if (auto* b = btnPlay.get()) b->onClick.AddListener([self] {
-        if (auto* s = self.get()) s->onClickPlay();
-    });
-    if (auto* b = btnQuest.get()) b->onClick.AddListener([self] {
-        if (auto* s = self.get()) s->onClickQuest();
-    });
+    if (auto* b = btnPlay.get())
+        b->onClick.AddListener([self] {
+            if (auto* s = self.get()) s->onClickPlay();
+        });
+    if (auto* b = btnQuest.get())
+        b->onClick.AddListener([self] {
+            if (auto* s = self.get()) s->onClickQuest();
+        });
 }
 
 void MainUI::Show() {
@@ -39,6 +41,8 @@ void MainUI::onClickPlay() {
     }
 }
 
-void MainUI::onClickQuest() { PlayClick(); }
+void MainUI::onClickQuest() {
+    PlayClick();
+}
 
 }  // namespace Quelvane

@@ -21,12 +21,14 @@ using zephra::sdk::GameRes;
 void ResultUI::SetUp() {
     UIBase::SetUp();
     engine::Handle<ResultUI> self(this);
-    if (auto* b = btnClaimBonus.get()) b->onClick.AddListener([self] {
-        if (auto* s = self.get()) s->OnClaimBonus();
-    });
-    if (auto* b = ContinueBtn.get()) b->onClick.AddListener([self] {
-        if (auto* s = self.get()) s->Continue();
-    });
+    if (auto* b = btnClaimBonus.get())
+        b->onClick.AddListener([self] {
+            if (auto* s = self.get()) s->OnClaimBonus();
+        });
+    if (auto* b = ContinueBtn.get())
+        b->onClick.AddListener([self] {
+            if (auto* s = self.get()) s->Continue();
+        });
 }
 
 void ResultUI::Show() {
@@ -40,11 +42,14 @@ void ResultUI::Show() {
     if (auto* b = btnClaimBonus.get()) b->gameObject().SetActive(true);
 
     char name[48];
-    std::snprintf(name, sizeof name, "complete_game_lv%03d", GameRes::GetLevel(zephra::sdk::Level_type::Normal));
+    std::snprintf(name, sizeof name, "complete_game_lv%03d",
+                  GameRes::GetLevel(zephra::sdk::Level_type::Normal));
     zephra::sdk::FIRhelper::logEvent(name);
 }
 
-void ResultUI::Hide(bool hasShowOutAnim) { UIBase::Hide(hasShowOutAnim); }
+void ResultUI::Hide(bool hasShowOutAnim) {
+    UIBase::Hide(hasShowOutAnim);
+}
 
 void ResultUI::OnClaimBonus() {
     PlayClick();
@@ -72,11 +77,12 @@ void ResultUI::Continue() {
     const uint32_t serial = showSerial_;
     bool shown = false;
     if (ads) {
-        shown = ads->showFull(false, GameRes::LevelCommon() - 1, false, false, "continue_game_completed", true, true,
-                              [self, serial](AD_State state) {
+        shown = ads->showFull(false, GameRes::LevelCommon() - 1, false, false, "continue_game_completed",
+                              true, true, [self, serial](AD_State state) {
                                   ResultUI* s = self.get();
                                   if (!s || s->showSerial_ != serial) return;
-                                  if (state == AD_State::AD_CLOSE || state == AD_State::AD_SHOW_FAIL) s->LoadGame();
+                                  if (state == AD_State::AD_CLOSE || state == AD_State::AD_SHOW_FAIL)
+                                      s->LoadGame();
                               });
     } else {
         engine::log::warning("ResultUI: no ad orchestrator; continuing without an interstitial");

@@ -12,12 +12,14 @@ namespace Quelvane {
 void TopUI::SetUp() {
     UIBase::SetUp();
     engine::Handle<TopUI> self(this);
-    if (auto* b = plusCoin.get()) b->onClick.AddListener([self] {
-        if (auto* s = self.get()) s->OnClickPlusCoin();
-    });
-    if (auto* b = plusGem.get()) b->onClick.AddListener([self] {
-        if (auto* s = self.get()) s->OnClickPlusGem();
-    });
+    if (auto* b = plusCoin.get())
+        b->onClick.AddListener([self] {
+            if (auto* s = self.get()) s->OnClickPlusCoin();
+        });
+    if (auto* b = plusGem.get())
+        b->onClick.AddListener([self] {
+            if (auto* s = self.get()) s->OnClickPlusGem();
+        });
 }
 
 void TopUI::UpdateCoinGem() {

@@ -24,7 +24,9 @@ void UIBase::SetUp() {
     }
 }
 
-void UIBase::Show() { gameObject().SetActive(true); }
+void UIBase::Show() {
+    gameObject().SetActive(true);
+}
 
 void UIBase::Hide(bool hasShowOutAnim) {
     if (!isCache) {
@@ -36,7 +38,9 @@ void UIBase::Hide(bool hasShowOutAnim) {
     }
 }
 
-void UIBase::OnClickClose() { Hide(false); }
+void UIBase::OnClickClose() {
+    Hide(false);
+}
 
 engine::Routine UIBase::IE_HideOut() {
     co_await engine::wait(0.5f);

@@ -36,13 +36,15 @@ void UIInGame::Awake() {
     UIBase::Awake();
     engine::Handle<UIInGame> self(this);
     for (int i = 0; i < 3; ++i) {
-        if (auto* b = upgradeBtns[static_cast<size_t>(i)].get()) b->onClick.AddListener([self, i] {
-            if (auto* s = self.get()) s->ShowPopupUpgrade(i);
-        });
+        if (auto* b = upgradeBtns[static_cast<size_t>(i)].get())
+            b->onClick.AddListener([self, i] {
+                if (auto* s = self.get()) s->ShowPopupUpgrade(i);
+            });
     }
-    if (auto* b = stopBtn.get()) b->onClick.AddListener([self] {
-        if (auto* s = self.get()) s->ShowStopPopup();
-    });
+    if (auto* b = stopBtn.get())
+        b->onClick.AddListener([self] {
+            if (auto* s = self.get()) s->ShowStopPopup();
+        });
 }
 
 void UIInGame::Show() {
@@ -67,7 +69,9 @@ void UIInGame::Init() {
     }
 }
 
-void UIInGame::UpdateCoin(int _coin) { setText(coinTxt, _coin); }
+void UIInGame::UpdateCoin(int _coin) {
+    setText(coinTxt, _coin);
+}
 
 void UIInGame::UpdateStar(int _star) {
     setText(starTxt, _star);
@@ -108,7 +112,8 @@ void UIInGame::UpdateFillCombo(float _value) {
     CheckComboActive(currentLevel());
     if (fill->fillAmount() >= 1.0f) {
         if (auto* player = currentPlayer()) {
-            if (auto* head = player->headFire.get()) head->transform().localScale = engine::Vec3{3.0f, 3.0f, 3.0f};
+            if (auto* head = player->headFire.get())
+                head->transform().localScale = engine::Vec3{3.0f, 3.0f, 3.0f};
         }
     }
 }
@@ -148,8 +153,8 @@ void UIInGame::slideBottom(float y) {
     if (!rt) return;
     engine::Vec2 to{rt->anchoredPosition.x, y};
     tween = engine::TweenSystem::of(scene())
-                .to([rt] { return rt->anchoredPosition; }, [rt](engine::Vec2 v) { rt->anchoredPosition = v; }, to,
-                    kSlideTime, &rt->gameObject())
+                .to([rt] { return rt->anchoredPosition; }, [rt](engine::Vec2 v) { rt->anchoredPosition = v; },
+                    to, kSlideTime, &rt->gameObject())
                 .set_ease(engine::Ease::Linear);
 }
 

@@ -41,7 +41,9 @@ DirEntry parseDir(std::string_view entry) {
 
 }  // namespace
 
-void UIManager::Awake() { Instance = this; }
+void UIManager::Awake() {
+    Instance = this;
+}
 
 void UIManager::OnDestroy() {
     if (Instance == this) Instance = nullptr;
@@ -63,15 +65,16 @@ bool UIManager::registerScreens() {
     for (size_t i = 0; i < listScreen.size(); ++i) {
         UIBase* screen = listScreen[i].get();
         if (!screen) {
-            engine::log::error("UIManager: listScreen[" + std::to_string(i) + "] is empty or destroyed; skipped");
+            engine::log::error("UIManager: listScreen[" + std::to_string(i) +
+                               "] is empty or destroyed; skipped");
             ok = false;
             continue;
         }
         if (auto* existing = findEntry(screen->uiName); existing && existing->second.get()) {
             // A configuration fault: keep the first screen and say which one was left out.
-            engine::log::error(std::string("UIManager: two screens registered as ") + UINameText(screen->uiName) +
-                               " (\"" + existing->second->gameObject().name + "\" and \"" +
-                               screen->gameObject().name + "\"); the second is not registered");
+            engine::log::error(std::string("UIManager: two screens registered as ") +
+                               UINameText(screen->uiName) + " (\"" + existing->second->gameObject().name +
+                               "\" and \"" + screen->gameObject().name + "\"); the second is not registered");
             ok = false;
             continue;
         }
@@ -99,8 +102,8 @@ UIBase* UIManager::loadScreen(UIName id) {
     if (it == dir.end()) return nullptr;
     DirEntry entry = parseDir(it->second);
     if (!entry.ok) {
-        engine::log::error(std::string("UIManager: bad load entry for ") + UINameText(id) + ": \"" + it->second +
-                           "\"");
+        engine::log::error(std::string("UIManager: bad load entry for ") + UINameText(id) + ": \"" +
+                           it->second + "\"");
         return nullptr;
     }
     engine::GameObject* root = rootOb.get();
@@ -108,10 +111,11 @@ UIBase* UIManager::loadScreen(UIName id) {
         engine::log::error(std::string("UIManager: no root to load ") + UINameText(id) + " under");
         return nullptr;
     }
-    engine::GameObject* copy = engine::TemplateRegistry::of(scene()).instantiate(entry.path, &root->transform());
+    engine::GameObject* copy =
+        engine::TemplateRegistry::of(scene()).instantiate(entry.path, &root->transform());
     if (!copy) {
-        engine::log::error(std::string("UIManager: could not load ") + UINameText(id) + " from \"" + entry.path +
-                           "\"");
+        engine::log::error(std::string("UIManager: could not load ") + UINameText(id) + " from \"" +
+                           entry.path + "\"");
         return nullptr;
     }
     UIBase* screen = copy->GetComponent<UIBase>();
@@ -131,7 +135,8 @@ UIBase* UIManager::ShowUI(UIName uIScreen, bool hasTopUI, bool hideAllScreen) {
         // Check before hiding anything, so a request that cannot be served leaves the screens as they are.
         auto it = dir.find(uIScreen);
         bool loadable = it != dir.end() && parseDir(it->second).ok &&
-                        engine::TemplateRegistry::of(scene()).contains(parseDir(it->second).path) && rootOb.get();
+                        engine::TemplateRegistry::of(scene()).contains(parseDir(it->second).path) &&
+                        rootOb.get();
         if (!loadable) {
             engine::log::error(std::string("UIManager: no screen for ") + UINameText(uIScreen) +
                                " (not in the scene and no load entry); nothing shown");

@@ -1,10 +1,53 @@
 #include "engine/routine/Routine.h"
 
 #include <exception>
+#include <mutex>
 
 #include "engine/log/Log.h"
 
 namespace engine {
+
+namespace detail {
+namespace {
+constexpr std::size_t kGranule = 64;
+constexpr std::size_t kClasses = 64;  // frames up to 4 KiB are recycled
+struct FreeNode {
+    FreeNode* next;
+};
+// A routine may be created on another thread (and handed to the main thread), so the lists are locked.
+std::mutex g_mu;
+FreeNode* g_free[kClasses] = {};
+std::size_t class_of(std::size_t size) { return (size + kGranule - 1) / kGranule; }
+}  // namespace
+
+void* routine_frame_alloc(std::size_t size) {
+    std::size_t c = class_of(size);
+    if (c < kClasses) {
+        {
+            std::lock_guard lock(g_mu);
+            if (FreeNode* n = g_free[c]) {
+                g_free[c] = n->next;
+                return n;
+            }
+        }
+        return ::operator new(c * kGranule);
+    }
+    return ::operator new(size);
+}
+
+void routine_frame_free(void* p, std::size_t size) noexcept {
+    if (!p) return;
+    std::size_t c = class_of(size);
+    if (c < kClasses) {
+        auto* n = static_cast<FreeNode*>(p);
+        std::lock_guard lock(g_mu);
+        n->next = g_free[c];
+        g_free[c] = n;
+        return;
+    }
+    ::operator delete(p);
+}
+}  // namespace detail
 
 void Routine::promise_type::unhandled_exception() {
     failed = true;

@@ -10,11 +10,19 @@
 // next_frame(), wait_until(predicate), and another Routine (runs it to its end first).
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
 
 namespace engine {
+
+namespace detail {
+// Coroutine frames are recycled through free lists by size class, so a warm game that starts
+// routines (a level banner, a pop-up) makes no heap allocation for them.
+void* routine_frame_alloc(std::size_t size);
+void routine_frame_free(void* p, std::size_t size) noexcept;
+}  // namespace detail
 
 class Routine {
 public:
@@ -26,6 +34,9 @@ public:
         std::function<bool()> until;
         std::coroutine_handle<promise_type> child;
         bool failed = false;
+
+        static void* operator new(std::size_t size) { return detail::routine_frame_alloc(size); }
+        static void operator delete(void* p, std::size_t size) noexcept { detail::routine_frame_free(p, size); }
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

@@ -1,5 +1,7 @@
 #include "sdk/ads/AdsHelper.h"
 
+#include <cstdio>
+
 #include "engine/log/Log.h"
 #include "progression/PlayerPrefsBase.h"
 
@@ -19,14 +21,18 @@ int AdsHelper::isRemoveAds() { return PlayerPrefsBase::Instance().getInt("key_me
 
 bool AdsHelper::showFull(bool, int level, bool, bool, const std::string& showWhere, bool, bool, AdCallBack) {
     ++fullRequests_[showWhere];
-    engine::log::info("quillo: showFull where=" + showWhere + " lv=" + std::to_string(level) +
-                      " -> no interstitial ready");
+    // Asked every so often during play: format on the stack, no allocation.
+    char line[160];
+    std::snprintf(line, sizeof line, "quillo: showFull where=%s lv=%d -> no interstitial ready", showWhere.c_str(), level);
+    engine::log::info(line);
     return false;
 }
 
 int AdsHelper::showGift(int lv, const std::string& showWhere, AdCallBack) {
     ++giftRequests_[showWhere];
-    engine::log::info("quillo: showGift where=" + showWhere + " lv=" + std::to_string(lv) + " -> no rewarded ad ready");
+    char line[160];
+    std::snprintf(line, sizeof line, "quillo: showGift where=%s lv=%d -> no rewarded ad ready", showWhere.c_str(), lv);
+    engine::log::info(line);
     return -2;
 }
 

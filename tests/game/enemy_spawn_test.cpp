@@ -85,6 +85,7 @@ TEST_F(EnemySpawn, AFreshRunSpawnsAtOnceAndTheNextEnemyComesOneIntervalLater) {
 
 TEST_F(EnemySpawn, EnemiesAppearWithinOneUnitOfASpawnPointAtItsHeight) {
     gc->timeGenEnemy = 0.05f;
+    spawner().m_TimeGen = 0.0f;
     size_t checked = 0;
     for (int frame = 0; frame < 120; ++frame) {
         step(1);

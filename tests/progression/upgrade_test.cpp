@@ -86,9 +86,9 @@ struct StepCase {
 TEST_F(UpgradeTest, InRunStepsFollowTheEffectTable) {
     StartRun();
     const StepCase cases[] = {
-        {F::AttackSpeed, 0.1f},          {F::RangeAttack, 0.1f},        {F::DamageMetters, 0.5f},
-        {F::CriticalChance, 1.0f},       {F::CriticalMultiplier, 0.01f}, {F::HealthRegen, 0.36f},
-        {F::ExperiencePerEnemy, 0.03f},  {F::ExperiencePerLevel, 5.0f},
+        {F::AttackSpeed, 0.1f},         {F::RangeAttack, 0.1f},         {F::DamageMetters, 0.5f},
+        {F::CriticalChance, 1.0f},      {F::CriticalMultiplier, 0.01f}, {F::HealthRegen, 0.36f},
+        {F::ExperiencePerEnemy, 0.03f}, {F::ExperiencePerLevel, 5.0f},
     };
     for (const StepCase& c : cases) {
         const float before = gc->UpgradeIndex(c.feature, 0, 0, true);
@@ -108,8 +108,7 @@ TEST_F(UpgradeTest, InRunHealthRaisesMaximumAndCurrentAndRedrawsTheBar) {
     const int step = player()->HealthPlayer - 10;
     ASSERT_TRUE(step == 9 || step == 10) << step;
     EXPECT_FLOAT_EQ(player()->currHealthPlayer, 4.0f + static_cast<float>(step));
-    EXPECT_EQ(hudText("Top/HealthBar/TxtHealth"),
-              std::to_string(4 + step) + "/" + std::to_string(10 + step));
+    EXPECT_EQ(hudText("Top/HealthBar/TxtHealth"), std::to_string(4 + step) + "/" + std::to_string(10 + step));
     EXPECT_FLOAT_EQ(built.hud->fillHealth->fillAmount(), (4.0f + step) / (10.0f + step));
 }
 
@@ -207,7 +206,8 @@ struct TextCase {
 };
 
 TEST(UpgradeValueText, ShowsUpToSevenSignificantDigitsWithoutTrailingZeros) {
-    const TextCase cases[] = {{7.2f + 0.1f, "7.3"}, {1.5f, "1.5"}, {12.0f, "12"}, {0.0f, "0"}, {1.0f + 0.01f * 3, "1.03"}};
+    const TextCase cases[] = {
+        {7.2f + 0.1f, "7.3"}, {1.5f, "1.5"}, {12.0f, "12"}, {0.0f, "0"}, {1.0f + 0.01f * 3, "1.03"}};
     for (const TextCase& c : cases) EXPECT_EQ(ItemUpgrade::ValueText(c.value), c.text);
 }
 

@@ -4,11 +4,25 @@
 #include <cstdlib>
 #include <new>
 
+extern "C" void __sanitizer_print_stack_trace() __attribute__((weak));
+
 namespace {
 std::atomic<uint64_t> g_allocs{0};
+std::atomic<int> g_trace{0};
+thread_local bool t_in_trace = false;
+
+// With tracing on (a debugging aid), prints where each counted allocation came from.
+void trace_alloc() {
+    if (g_trace.load(std::memory_order_relaxed) <= 0 || t_in_trace || !__sanitizer_print_stack_trace) return;
+    t_in_trace = true;
+    g_trace.fetch_sub(1, std::memory_order_relaxed);
+    __sanitizer_print_stack_trace();
+    t_in_trace = false;
+}
 
 void* counted_alloc(std::size_t n) {
     g_allocs.fetch_add(1, std::memory_order_relaxed);
+    trace_alloc();
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
@@ -24,6 +38,7 @@ void* counted_aligned(std::size_t n, std::align_val_t al) {
 
 namespace qvtest {
 uint64_t allocation_count() { return g_allocs.load(std::memory_order_relaxed); }
+void trace_next_allocations(int count) { g_trace.store(count, std::memory_order_relaxed); }
 }  // namespace qvtest
 
 void* operator new(std::size_t n) { return counted_alloc(n); }

@@ -8,6 +8,9 @@ namespace qvtest {
 // Allocations since the process started.
 uint64_t allocation_count();
 
+// Debugging aid: prints a stack trace for each of the next `count` allocations (sanitizer builds).
+void trace_next_allocations(int count);
+
 // Counts the allocations made while alive.
 class AllocScope {
 public:

@@ -12,6 +12,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiProbe.h"
@@ -31,7 +32,6 @@
 #include "sdk/platform/LogEventApi.h"
 #include "sdk/platform/MainThreadDispatcher.h"
 #include "tests/support/SceneFixture.h"
-#include "engine/render/Camera.h"
 #include "ui/BottomUI.h"
 #include "ui/MainUI.h"
 #include "ui/ResultUI.h"
@@ -91,7 +91,9 @@ protected:
     }
 
     bool press(std::string_view path) { return engine::ui::UiProbe::PressButton(*scene, path); }
-    std::string read(std::string_view path) { return engine::ui::UiProbe::ReadText(*scene, path).value_or("<none>"); }
+    std::string read(std::string_view path) {
+        return engine::ui::UiProbe::ReadText(*scene, path).value_or("<none>");
+    }
     std::string hudText(std::string_view rel) { return read(std::string(kHud) + "/" + std::string(rel)); }
     engine::GameObject* find(std::string_view path) { return scene->Find(path); }
 
@@ -105,7 +107,8 @@ protected:
 
     // Clicks played so far.
     int clicks() {
-        return engine::AudioSystem::of(*scene).recording().count(engine::AudioEventKind::OneShot, "button_click");
+        return engine::AudioSystem::of(*scene).recording().count(engine::AudioEventKind::OneShot,
+                                                                 "button_click");
     }
 
     int gold() { return zephra::sdk::GameRes::getRes(zephra::sdk::RES_type::GOLD, 0); }

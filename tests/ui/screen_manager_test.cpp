@@ -70,15 +70,16 @@ protected:
 
     // Registers a template of a non-cached popup at "UI/Popup" and its load entry.
     void addPopupTemplate(int sibling) {
-        engine::TemplateRegistry::of(*scene).add("UI/Popup", [this](engine::Scene& s, engine::Transform* parent) {
-            GameObject* g = s.CreateObject("Popup", parent);
-            g->SetActive(false);
-            auto* p = g->AddComponent<CountingScreen>();
-            p->uiName = UIName::GIFTPOPUP;
-            p->isCache = false;
-            ++built;
-            return g;
-        });
+        engine::TemplateRegistry::of(*scene).add("UI/Popup",
+                                                 [this](engine::Scene& s, engine::Transform* parent) {
+                                                     GameObject* g = s.CreateObject("Popup", parent);
+                                                     g->SetActive(false);
+                                                     auto* p = g->AddComponent<CountingScreen>();
+                                                     p->uiName = UIName::GIFTPOPUP;
+                                                     p->isCache = false;
+                                                     ++built;
+                                                     return g;
+                                                 });
         manager->dir[UIName::GIFTPOPUP] = std::to_string(sibling) + "-UI/Popup";
     }
 
