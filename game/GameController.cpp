@@ -1,5 +1,7 @@
 #include "game/GameController.h"
 
+#include "progression/QuestManager.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -131,6 +133,10 @@ void GameController::LoadGame() {
 }
 
 void GameController::OnMenu() {
+    // A run ends here, whichever way it was left.
+    if (stateGame != GameEnum::GameState::Menu) {
+        if (QuestManager* quests = QuestManager::instance) quests->OnRunEnded();
+    }
     if (auto* audio = AudioManager::Instance) audio->PlayMusic("Menu", 1.0f, true);
     if (auto* ads = AdsHelper::Instance) {
         static const std::string kWhere = "back_menu";
@@ -196,7 +202,13 @@ void GameController::CheckLose(int _damage) {
 
 void GameController::CheckUpLevel() {
     m_CurrEnemy += 1;
+    QuestManager* quests = QuestManager::instance;
+    if (quests) quests->OnKill();
     if (m_CurrEnemy < m_RequireEnemy) return;
+    if (quests) {
+        Player* p = player.get();
+        quests->OnLevelPassed(p && p->HealthPlayer > 0 ? p->currHealthPlayer / static_cast<float>(p->HealthPlayer) : 0.0f);
+    }
     levelInGame += 1;
     if (auto* ec = enemyController.get()) ec->SetEnemyLimit();
     timeGenEnemy = std::max(timeGenEnemy - 0.06f, 0.5f);

@@ -10,6 +10,7 @@
 #include "game/GameController.h"
 #include "game/Player.h"
 #include "progression/GameRes.h"
+#include "progression/QuestManager.h"
 #include "sdk/ads/AdsHelper.h"
 #include "ui/UIInGame.h"
 
@@ -62,6 +63,7 @@ engine::Routine Player::IE_ComboSkill(int _id) {
                                          Player* p = self.get();
                                          if (!p) return;
                                          granted = true;
+                                         if (QuestManager* quests = QuestManager::instance) quests->OnAdWatched();
                                          p->StartCoroutine(_id == 1 ? p->IE_Combo1() : p->IE_Combo2());
                                          p->timeShowAds = 47.0f;
                                      });

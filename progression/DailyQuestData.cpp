@@ -10,11 +10,17 @@
 
 namespace Quelvane {
 
-int DailyQuestData::Progress() const { return QuestManager::GetDailyQuestProgress(questType); }
+int DailyQuestData::Progress() const {
+    return QuestManager::GetDailyQuestProgress(questType);
+}
 
-bool DailyQuestData::IsComplete() const { return Progress() >= require; }
+bool DailyQuestData::IsComplete() const {
+    return Progress() >= require;
+}
 
-bool DailyQuestData::IsClaim() const { return QuestManager::GetDailyClaimState(questType); }
+bool DailyQuestData::IsClaim() const {
+    return QuestManager::GetDailyClaimState(questType);
+}
 
 bool DailyQuestData::Claim() const {
     const std::string name(DailyQuestTypeName(questType).value_or("?"));

@@ -28,7 +28,9 @@ constexpr int64_t kMsPerDay = 86400000;
 constexpr int64_t kMaxMs = 253402300799999LL;
 
 // Days since 1970-01-01 of a UTC millisecond count (rounding toward the past).
-int64_t DayOf(int64_t ms) { return ms >= 0 ? ms / kMsPerDay : -((-ms + kMsPerDay - 1) / kMsPerDay); }
+int64_t DayOf(int64_t ms) {
+    return ms >= 0 ? ms / kMsPerDay : -((-ms + kMsPerDay - 1) / kMsPerDay);
+}
 
 // A stored time: decimal text of a plausible millisecond count, or none.
 std::optional<int64_t> ParseTime(const std::string& text) {
@@ -44,8 +46,8 @@ std::optional<int64_t> StoredTime(std::string_view key, std::string_view def) {
     const std::string text = PlayerPrefsBase::Instance().getString(key, def);
     std::optional<int64_t> v = ParseTime(text);
     if (!v) {
-        engine::log::error("DataManager: stored \"" + std::string(key) + "\" is not a time (\"" + text.substr(0, 40) +
-                           "\"); treated as never set");
+        engine::log::error("DataManager: stored \"" + std::string(key) + "\" is not a time (\"" +
+                           text.substr(0, 40) + "\"); treated as never set");
     }
     return v;
 }
@@ -145,7 +147,8 @@ bool DataManager::IsNewDay() {
     const int64_t last = DayOf(StoredTime(kLastDayLoginKey, "0").value_or(0));
     int64_t latest = last;
     if (PlayerPrefsBase::Instance().HasKey(kLatestDayLoginKey)) {
-        if (std::optional<int64_t> t = StoredTime(kLatestDayLoginKey, "0")) latest = std::max(latest, DayOf(*t));
+        if (std::optional<int64_t> t = StoredTime(kLatestDayLoginKey, "0"))
+            latest = std::max(latest, DayOf(*t));
     }
     if (today == last) return false;
     if (today > latest) return true;
@@ -189,14 +192,20 @@ void DataManager::UnlockPackGem(int id) {
     PlayerPrefsBase::Instance().setInt(std::string(kUnlockPackGemKey) + std::to_string(id), 1);
 }
 
-int64_t DataManager::lastDayLogin() { return StoredTime(kLastDayLoginKey, "0").value_or(0); }
+int64_t DataManager::lastDayLogin() {
+    return StoredTime(kLastDayLoginKey, "0").value_or(0);
+}
 
 void DataManager::lastDayLogin(int64_t value) {
     PlayerPrefsBase::Instance().setString(kLastDayLoginKey, std::to_string(value));
 }
 
-int DataManager::totalDayLogin() { return PlayerPrefsBase::Instance().getInt(kTotalDayLoginKey, 0); }
+int DataManager::totalDayLogin() {
+    return PlayerPrefsBase::Instance().getInt(kTotalDayLoginKey, 0);
+}
 
-void DataManager::totalDayLogin(int value) { PlayerPrefsBase::Instance().setInt(kTotalDayLoginKey, value); }
+void DataManager::totalDayLogin(int value) {
+    PlayerPrefsBase::Instance().setInt(kTotalDayLoginKey, value);
+}
 
 }  // namespace Quelvane

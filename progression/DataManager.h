@@ -63,9 +63,10 @@ public:
 
     // Grants every gift in order (tag `where`), then, when `isShowPopup`, presents them on GIFTPOPUP.
     // A gift whose amount is not above 0 is skipped (logged); a gift never takes anything away.
-    static void ReceiveGift(bool isShowPopup, bool isShowX2, std::string_view where, std::function<void()> hidePopupCb,
-                            const std::vector<GiftData>& giftData);
-    // Grants every gift (tag `where`), then reveals them on OPENCHEST. An empty chest grants and shows nothing.
+    static void ReceiveGift(bool isShowPopup, bool isShowX2, std::string_view where,
+                            std::function<void()> hidePopupCb, const std::vector<GiftData>& giftData);
+    // Grants every gift (tag `where`), then reveals them on OPENCHEST. An empty chest grants and shows
+    // nothing.
     static void OpenChest(bool isShowX2, std::string_view where, const std::vector<GiftData>& giftData);
     // The sprite name of a resource kind; empty (logged) when the table has none for it.
     std::string GetSprite(zephra::sdk::RES_type type) const;

@@ -13,7 +13,8 @@ void GameManager::Start() {
     if (!DataManager::IsNewDay()) return;
     QuestManager* quests = QuestManager::instance;
     if (!quests) {
-        engine::log::error("GameManager: a new day began but there is no QuestManager; the day is left for the next start");
+        engine::log::error(
+            "GameManager: a new day began but there is no QuestManager; the day is left for the next start");
         return;
     }
     DataManager::SetNewDay();
@@ -21,6 +22,8 @@ void GameManager::Start() {
     quests->OnLogin();
 }
 
-int64_t GameManager::GetCurrentUtcTime() { return zephra::sdk::SdkNowUtcMs(); }
+int64_t GameManager::GetCurrentUtcTime() {
+    return zephra::sdk::SdkNowUtcMs();
+}
 
 }  // namespace Quelvane

@@ -13,7 +13,8 @@ class GiftPresenter {
 public:
     virtual ~GiftPresenter() = default;
     // Lists `giftData` (already granted); `hideCb` is kept for when the popup closes.
-    virtual void ShowGift(std::function<void()> hideCb, bool isShowX2, const std::vector<GiftData>& giftData) = 0;
+    virtual void ShowGift(std::function<void()> hideCb, bool isShowX2,
+                          const std::vector<GiftData>& giftData) = 0;
 };
 
 }  // namespace Quelvane

@@ -1,5 +1,7 @@
 #include "progression/ItemUpgrade.h"
 
+#include "progression/QuestManager.h"
+
 #include <cstdio>
 #include <string>
 
@@ -141,6 +143,10 @@ void ItemUpgrade::Buy() {
         if (GameRes::getRes(RES_type::GOLD, 0) < price) return;
         const float v = gc->UpgradeIndexMenu(features, price, LevelSave(), false);
         LevelSave(LevelSave() + 1);
+        if (QuestManager* quests = QuestManager::instance) {
+            quests->OnUpgradeBought();
+            quests->OnGoldSpent(price);
+        }
         const int next = GetCoinMenu();
         MoneyBuySave(next);
         setText(coinTxt, std::to_string(next));

@@ -65,8 +65,8 @@ bool PackChestSO::Parse(std::string_view text, std::string_view what, PackChestS
             return false;
         }
         if (!ids.insert(p.id).second) {
-            engine::log::error(std::string(what) + ": pack " + std::to_string(i) + ": id " + std::to_string(p.id) +
-                               " is used twice");
+            engine::log::error(std::string(what) + ": pack " + std::to_string(i) + ": id " +
+                               std::to_string(p.id) + " is used twice");
             return false;
         }
         t.data.push_back(std::move(p));
@@ -79,7 +79,8 @@ PackChestSO PackChestSO::Load(std::string_view path) {
     std::optional<std::string> text = engine::AssetStore::load_text(path);
     PackChestSO t;
     if (text && Parse(*text, "chest packs (" + std::string(path) + ")", t)) return t;
-    engine::log::error("chest packs: cannot use asset \"" + std::string(path) + "\"; using the built-in table");
+    engine::log::error("chest packs: cannot use asset \"" + std::string(path) +
+                       "\"; using the built-in table");
     return Defaults();
 }
 

@@ -17,7 +17,8 @@ using zephra::sdk::GameRes;
 PackGemProgress::PackGemProgress() : state_(std::make_shared<State>()) {}
 
 int PackGemProgress::SaveRewardId(int id) {
-    return std::max(0, zephra::sdk::PlayerPrefsBase::Instance().getInt(std::string(kSaveRewardKey) + std::to_string(id), 0));
+    return std::max(0, zephra::sdk::PlayerPrefsBase::Instance().getInt(
+                           std::string(kSaveRewardKey) + std::to_string(id), 0));
 }
 
 void PackGemProgress::SaveRewardId(int id, int value) {
@@ -49,7 +50,8 @@ bool PackGemProgress::Claim() {
         return false;
     }
     if (s.data->amount <= 0) {
-        engine::log::error("PackGemProgress: pack " + std::to_string(s.data->id) + " has no amount; nothing granted");
+        engine::log::error("PackGemProgress: pack " + std::to_string(s.data->id) +
+                           " has no amount; nothing granted");
         return false;
     }
     GameRes::AddRes(s.data->typeResource, s.data->amount, kWhereClaim, true, 0.0f);
@@ -67,7 +69,8 @@ int PackGemProgress::RequestAd(std::function<void()> onChanged) {
                              std::to_string(state_->data->id));
         return -2;
     }
-    return ads->showGift(GameRes::LevelCommon(), std::string(kShowWhere), RewardCallback(std::move(onChanged)));
+    return ads->showGift(GameRes::LevelCommon(), std::string(kShowWhere),
+                         RewardCallback(std::move(onChanged)));
 }
 
 zephra::sdk::AdCallBack PackGemProgress::RewardCallback(std::function<void()> onChanged) {

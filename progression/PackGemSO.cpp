@@ -59,8 +59,8 @@ bool PackGemSO::Parse(std::string_view text, std::string_view what, PackGemSO& o
             return false;
         }
         if (!ids.insert(p.id).second) {
-            engine::log::error(std::string(what) + ": pack " + std::to_string(i) + ": id " + std::to_string(p.id) +
-                               " is used twice");
+            engine::log::error(std::string(what) + ": pack " + std::to_string(i) + ": id " +
+                               std::to_string(p.id) + " is used twice");
             return false;
         }
         t.data.push_back(std::move(p));
@@ -73,7 +73,8 @@ PackGemSO PackGemSO::Load(std::string_view path) {
     std::optional<std::string> text = engine::AssetStore::load_text(path);
     PackGemSO t;
     if (text && Parse(*text, "ad-gated packs (" + std::string(path) + ")", t)) return t;
-    engine::log::error("ad-gated packs: cannot use asset \"" + std::string(path) + "\"; using the built-in table");
+    engine::log::error("ad-gated packs: cannot use asset \"" + std::string(path) +
+                       "\"; using the built-in table");
     return Defaults();
 }
 

@@ -64,8 +64,8 @@ bool PackGoldSO::Parse(std::string_view text, std::string_view what, PackGoldSO&
             return false;
         }
         if (!ids.insert(p.id).second) {
-            engine::log::error(std::string(what) + ": pack " + std::to_string(i) + ": id " + std::to_string(p.id) +
-                               " is used twice");
+            engine::log::error(std::string(what) + ": pack " + std::to_string(i) + ": id " +
+                               std::to_string(p.id) + " is used twice");
             return false;
         }
         t.data.push_back(std::move(p));
@@ -78,7 +78,8 @@ PackGoldSO PackGoldSO::Load(std::string_view path) {
     std::optional<std::string> text = engine::AssetStore::load_text(path);
     PackGoldSO t;
     if (text && Parse(*text, "resource packs (" + std::string(path) + ")", t)) return t;
-    engine::log::error("resource packs: cannot use asset \"" + std::string(path) + "\"; using the built-in table");
+    engine::log::error("resource packs: cannot use asset \"" + std::string(path) +
+                       "\"; using the built-in table");
     return Defaults();
 }
 

@@ -29,8 +29,8 @@ public:
     // Pays `price` of `typePrice` and grants `amount` of `typeReceive`, both tagged `where`, when the
     // balance covers the price; gold paid counts toward SPENDGOLD. False, with nothing changed,
     // when it does not or when the price or amount is not above 0.
-    static bool BuyAtOnce(zephra::sdk::RES_type typePrice, int price, zephra::sdk::RES_type typeReceive, int amount,
-                          std::string_view where);
+    static bool BuyAtOnce(zephra::sdk::RES_type typePrice, int price, zephra::sdk::RES_type typeReceive,
+                          int amount, std::string_view where);
 };
 
 }  // namespace Quelvane

@@ -94,7 +94,8 @@ bool ReadDaily(const Json& e, DailyQuestData& q, std::string& why) {
     }
     auto type = e.find("questType");
     std::optional<DailyQuestType> kind;
-    if (type != e.end() && type->is_string()) kind = DailyQuestTypeFromName(type->get_ref<const std::string&>());
+    if (type != e.end() && type->is_string())
+        kind = DailyQuestTypeFromName(type->get_ref<const std::string&>());
     if (!kind) {
         why = "\"questType\" must name a daily quest kind";
         return false;
@@ -111,8 +112,8 @@ bool ReadDaily(const Json& e, DailyQuestData& q, std::string& why) {
         return false;
     }
     if (!QuestConfig::IsTracked(q.questType) && q.require > 0) {
-        why = "\"" + std::string(*DailyQuestTypeName(q.questType)) +
-              "\" is never advanced in this game, so the quest could not be completed";
+        why = std::string(*DailyQuestTypeName(q.questType)) +
+              " is never advanced in this game, so the quest could not be completed";
         return false;
     }
     return true;
@@ -125,14 +126,15 @@ bool ReadGroup(const Json& e, AchievementDataGroup& g, std::string& why) {
     }
     auto type = e.find("type");
     std::optional<AchievementType> kind;
-    if (type != e.end() && type->is_string()) kind = AchievementTypeFromName(type->get_ref<const std::string&>());
+    if (type != e.end() && type->is_string())
+        kind = AchievementTypeFromName(type->get_ref<const std::string&>());
     if (!kind) {
         why = "\"type\" must name an achievement kind";
         return false;
     }
     g.type = *kind;
     if (!QuestConfig::IsTracked(g.type)) {
-        why = "\"" + std::string(*AchievementTypeName(g.type)) + "\" is never advanced in this game";
+        why = std::string(*AchievementTypeName(g.type)) + " is never advanced in this game";
         return false;
     }
     if (!TableReader::ReadText(e, "description", false, g.description, why)) return false;
@@ -146,7 +148,7 @@ bool ReadGroup(const Json& e, AchievementDataGroup& g, std::string& why) {
         if (!te.is_object()) why = "not an object";
         if (!te.is_object() || !TableReader::ReadInt(te, "require", 1, kMaxRequire, tier.require, why) ||
             !TableReader::ReadGiftList(te, "giftData", tier.giftData, why)) {
-            why = "tier " + std::to_string(t) + ": " + why;
+            why.insert(0, "tier " + std::to_string(t) + ": ");
             return false;
         }
         if (tier.require <= last) {
@@ -263,8 +265,8 @@ bool QuestConfig::ParseAchievements(std::string_view text, std::string_view what
     return true;
 }
 
-bool QuestConfig::ParseMilestones(std::string_view text, std::string_view what, std::vector<MilestoneGift>& daily,
-                                  MilestoneGift& day5) {
+bool QuestConfig::ParseMilestones(std::string_view text, std::string_view what,
+                                  std::vector<MilestoneGift>& daily, MilestoneGift& day5) {
     std::optional<Json> doc = engine::parse_json(text, what);
     if (!doc) return false;
     std::string why;
@@ -313,15 +315,15 @@ QuestConfig QuestConfig::Load(std::string_view dailyPath, std::string_view achie
         ParseDaily(kDefaultDaily, "built-in daily quests", c.dailyQuestData);
     }
     text = engine::AssetStore::load_text(achievementPath);
-    if (!text ||
-        !ParseAchievements(*text, "achievements (" + std::string(achievementPath) + ")", c.achievementDataGroup)) {
+    if (!text || !ParseAchievements(*text, "achievements (" + std::string(achievementPath) + ")",
+                                    c.achievementDataGroup)) {
         engine::log::error("achievements: cannot use asset \"" + std::string(achievementPath) +
                            "\"; using the built-in table");
         ParseAchievements(kDefaultAchievements, "built-in achievements", c.achievementDataGroup);
     }
     text = engine::AssetStore::load_text(milestonePath);
-    if (!text || !ParseMilestones(*text, "milestones (" + std::string(milestonePath) + ")", c.dailyMilestoneGift,
-                                  c.day5MilestoneGift)) {
+    if (!text || !ParseMilestones(*text, "milestones (" + std::string(milestonePath) + ")",
+                                  c.dailyMilestoneGift, c.day5MilestoneGift)) {
         engine::log::error("milestones: cannot use asset \"" + std::string(milestonePath) +
                            "\"; using the built-in table");
         ParseMilestones(kDefaultMilestones, "built-in milestones", c.dailyMilestoneGift, c.day5MilestoneGift);

@@ -37,7 +37,8 @@ public:
     MilestoneGift day5MilestoneGift;
 
     // The three tables from their assets, each replaced by its built-in contents (logged) when bad.
-    static QuestConfig Load(std::string_view dailyPath = kDailyPath, std::string_view achievementPath = kAchievementPath,
+    static QuestConfig Load(std::string_view dailyPath = kDailyPath,
+                            std::string_view achievementPath = kAchievementPath,
                             std::string_view milestonePath = kMilestonePath);
     // The built-in tables.
     static QuestConfig Defaults();
@@ -49,12 +50,13 @@ public:
     static bool ParseAchievements(std::string_view text, std::string_view what,
                                   std::vector<AchievementDataGroup>& out);
     // Milestone chests from JSON text; false (logged, both outputs untouched) when invalid.
-    static bool ParseMilestones(std::string_view text, std::string_view what, std::vector<MilestoneGift>& daily,
-                                MilestoneGift& day5);
+    static bool ParseMilestones(std::string_view text, std::string_view what,
+                                std::vector<MilestoneGift>& daily, MilestoneGift& day5);
 
     // Whether play advances this daily quest kind (KILLBOSS: this game has no boss).
     static bool IsTracked(DailyQuestType type);
-    // Whether play advances this achievement kind (no boss mode, no tanks to buy or raise, no page to follow).
+    // Whether play advances this achievement kind (no boss mode, no tanks to buy or raise, no page to
+    // follow).
     static bool IsTracked(AchievementType type);
 };
 

@@ -26,7 +26,8 @@ int SaturatingAdd(int a, int b) {
 std::optional<std::string> DailyKey(std::string_view prefix, DailyQuestType type) {
     std::optional<std::string_view> name = DailyQuestTypeName(type);
     if (!name) {
-        engine::log::error("QuestManager: unknown daily quest kind " + std::to_string(static_cast<int>(type)));
+        engine::log::error("QuestManager: unknown daily quest kind " +
+                           std::to_string(static_cast<int>(type)));
         return std::nullopt;
     }
     return std::string(prefix) + std::string(*name);
@@ -35,7 +36,8 @@ std::optional<std::string> DailyKey(std::string_view prefix, DailyQuestType type
 std::optional<std::string> AchievementKey(std::string_view prefix, AchievementType type) {
     std::optional<std::string_view> name = AchievementTypeName(type);
     if (!name) {
-        engine::log::error("QuestManager: unknown achievement kind " + std::to_string(static_cast<int>(type)));
+        engine::log::error("QuestManager: unknown achievement kind " +
+                           std::to_string(static_cast<int>(type)));
         return std::nullopt;
     }
     return std::string(prefix) + std::string(*name);
@@ -43,11 +45,16 @@ std::optional<std::string> AchievementKey(std::string_view prefix, AchievementTy
 
 std::optional<std::string> TierClaimKey(AchievementType type, int index) {
     std::optional<std::string> key = AchievementKey(QuestManager::achievementClaimKey, type);
-    if (key) *key += "_" + std::to_string(index);
+    if (key) {
+        *key += '_';
+        *key += std::to_string(index);
+    }
     return key;
 }
 
-PlayerPrefsBase& Store() { return PlayerPrefsBase::Instance(); }
+PlayerPrefsBase& Store() {
+    return PlayerPrefsBase::Instance();
+}
 
 }  // namespace
 
@@ -118,19 +125,30 @@ void QuestManager::OnCompleteDailyQuest() {
     countDayCompleteDailyQuest(SaturatingAdd(countDayCompleteDailyQuest(), 1));
 }
 
-int QuestManager::dailyMilestone() { return Store().getInt(kDailyMilestoneKey, 0); }
+int QuestManager::dailyMilestone() {
+    return Store().getInt(kDailyMilestoneKey, 0);
+}
 
-void QuestManager::dailyMilestone(int value) { Store().setInt(kDailyMilestoneKey, value); }
+void QuestManager::dailyMilestone(int value) {
+    Store().setInt(kDailyMilestoneKey, value);
+}
 
-int QuestManager::countDayCompleteDailyQuest() { return Store().getInt(kCountDayKey, 0); }
+int QuestManager::countDayCompleteDailyQuest() {
+    return Store().getInt(kCountDayKey, 0);
+}
 
-void QuestManager::countDayCompleteDailyQuest(int value) { Store().setInt(kCountDayKey, value); }
+void QuestManager::countDayCompleteDailyQuest(int value) {
+    Store().setInt(kCountDayKey, value);
+}
 
-bool QuestManager::canClaimDailyMilestone() { return countDayCompleteDailyQuest() > 4; }
+bool QuestManager::canClaimDailyMilestone() {
+    return countDayCompleteDailyQuest() > 4;
+}
 
 bool QuestManager::CanClaimMilestone(int index) const {
     if (index < 0 || static_cast<size_t>(index) >= dailyMilestoneGift.size()) return false;
-    return GetDailyMilestoneClaimState(index) && dailyMilestone() >= dailyMilestoneGift[static_cast<size_t>(index)].require;
+    return GetDailyMilestoneClaimState(index) &&
+           dailyMilestone() >= dailyMilestoneGift[static_cast<size_t>(index)].require;
 }
 
 int QuestManager::GetAchievementProgress(AchievementType type) {
@@ -206,20 +224,26 @@ void QuestManager::OnLevelPassed(float healthFraction) {
     }
 }
 
-void QuestManager::OnRunEnded() { flushKills(); }
+void QuestManager::OnRunEnded() {
+    flushKills();
+}
 
 void QuestManager::OnUpgradeBought() {
     advanceDaily(DailyQuestType::UPGRADE, 1);
     AddAchievementProgress(AchievementType::UPGRADE1TANK, 1);
 }
 
-void QuestManager::OnAdWatched() { advanceDaily(DailyQuestType::WATCH3ADS, 1); }
+void QuestManager::OnAdWatched() {
+    advanceDaily(DailyQuestType::WATCH3ADS, 1);
+}
 
 void QuestManager::OnGoldSpent(int gold) {
     if (gold <= 0) return;
     AddAchievementProgress(AchievementType::SPENDGOLD, gold);
 }
 
-void QuestManager::OnDailyQuestClaimed() { AddAchievementProgress(AchievementType::DAILIQUEST, 1); }
+void QuestManager::OnDailyQuestClaimed() {
+    AddAchievementProgress(AchievementType::DAILIQUEST, 1);
+}
 
 }  // namespace Quelvane

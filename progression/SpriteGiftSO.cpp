@@ -70,7 +70,8 @@ SpriteGiftSO SpriteGiftSO::Load(std::string_view path) {
     std::optional<std::string> text = engine::AssetStore::load_text(path);
     SpriteGiftSO t;
     if (text && Parse(*text, "resource icons (" + std::string(path) + ")", t)) return t;
-    engine::log::error("resource icons: cannot use asset \"" + std::string(path) + "\"; using the built-in table");
+    engine::log::error("resource icons: cannot use asset \"" + std::string(path) +
+                       "\"; using the built-in table");
     return Defaults();
 }
 

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-
 namespace Quelvane {
 
 using engine::Json;
@@ -13,7 +12,9 @@ namespace {
 constexpr RES_type kAllTypes[] = {RES_type::GOLD,       RES_type::GEM,       RES_type::HEART,
                                   RES_type::EAR_INGAME, RES_type::CHEST_BIG, RES_type::CHEST_ROYAL};
 
-std::string Quoted(const char* key) { return std::string("\"") + key + "\""; }
+std::string Quoted(const char* key) {
+    return std::string("\"") + key + "\"";
+}
 
 }  // namespace
 
@@ -50,7 +51,8 @@ bool TableReader::ReadInt(const Json& obj, const char* key, int lo, int hi, int&
     return true;
 }
 
-bool TableReader::ReadText(const Json& obj, const char* key, bool allowEmpty, std::string& out, std::string& why) {
+bool TableReader::ReadText(const Json& obj, const char* key, bool allowEmpty, std::string& out,
+                           std::string& why) {
     auto it = obj.find(key);
     if (it == obj.end() || !it->is_string()) {
         why = Quoted(key) + " is missing or not a text";
@@ -101,7 +103,8 @@ bool TableReader::ReadGift(const Json& obj, GiftData& out, std::string& why) {
     return true;
 }
 
-bool TableReader::ReadGiftList(const Json& obj, const char* key, std::vector<GiftData>& out, std::string& why) {
+bool TableReader::ReadGiftList(const Json& obj, const char* key, std::vector<GiftData>& out,
+                               std::string& why) {
     auto it = obj.find(key);
     if (it == obj.end() || !it->is_array() || it->empty() || it->size() > kMaxGifts) {
         why = Quoted(key) + " must be a list of 1 to " + std::to_string(kMaxGifts) + " gifts";
@@ -112,7 +115,7 @@ bool TableReader::ReadGiftList(const Json& obj, const char* key, std::vector<Gif
     for (size_t i = 0; i < it->size(); ++i) {
         GiftData g;
         if (!ReadGift((*it)[i], g, why)) {
-            why = Quoted(key) + " gift " + std::to_string(i) + ": " + why;
+            why.insert(0, Quoted(key) + " gift " + std::to_string(i) + ": ");
             return false;
         }
         gifts.push_back(std::move(g));

@@ -17,6 +17,12 @@
 
 namespace Quelvane {
 
+namespace {
+// The camera rig's pivot: its place and the scale of its local space (see BuildArcherRig).
+constexpr engine::Vec3 kPivotPosition{0.0f, -2.07f, 0.0f};
+constexpr engine::Vec3 kPivotScale{1.0f, 0.42f, 1.2f};
+}  // namespace
+
 using engine::Color;
 using engine::GameObject;
 using engine::Vec3;
@@ -95,7 +101,12 @@ ArcherRig BuildArcherRig(engine::Scene& scene, engine::ui::Joystick* joystick) {
     marker->SetActive(false);
 
     // Camera rig: the orbit pivot at the arena centre and the camera in menu framing.
+    // The pivot sits a little below the ground and squashes its local space (less height, more
+    // depth), so the camera's framings (menu, run, upgrade panel, death) keep the archer in view:
+    // low behind the tower looking up in the menu, high behind it looking over the arena in a run.
     GameObject* pivot = scene.CreateObject("CameraPivot");
+    pivot->transform().localPosition = kPivotPosition;
+    pivot->transform().localScale = kPivotScale;
     GameObject* camObj = scene.CreateObject("Main Camera", &pivot->transform());
     camObj->tag = Tags::MainCamera;
     camObj->transform().localPosition = Vec3{0.0f, 6.1f, -7.5f};

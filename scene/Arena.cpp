@@ -56,9 +56,8 @@ ArenaRefs BuildArena(engine::Scene& scene) {
     refs.enviroments[0] = scene.CreateObject("Enviroment0", root);
     {
         engine::Transform* env = &refs.enviroments[0]->transform();
-        prop(scene, env, "Ground", "ground", Color(0.42f, 0.66f, 0.33f), {}, 0,
-             {ArenaSize::kGroundRadius, 1, ArenaSize::kGroundRadius});
-        prop(scene, env, "Path", "ground_path", Color(0.71f, 0.60f, 0.42f), {0, 0.01f, 0}, 0, {11, 1, 11});
+        prop(scene, env, "Ground", "ground", Color(0.42f, 0.66f, 0.33f), {}, 0, Vec3::one());
+        prop(scene, env, "Path", "ground_path", Color(0.71f, 0.60f, 0.42f), {0, 0.01f, 0}, 45, {14, 1, 14});
         const char* meshes[] = {"env0_tree", "env0_bush", "env0_rock"};
         const Color colors[] = {Color(0.23f, 0.55f, 0.25f), Color(0.35f, 0.62f, 0.28f), Color(0.55f, 0.55f, 0.58f)};
         scatter(scene, env, 11u, meshes, 3, colors, 28);
@@ -67,20 +66,29 @@ ArenaRefs BuildArena(engine::Scene& scene) {
     refs.enviroments[1] = scene.CreateObject("Enviroment1", root);
     {
         engine::Transform* env = &refs.enviroments[1]->transform();
-        prop(scene, env, "Ground", "ground", Color(0.86f, 0.90f, 0.95f), {}, 0,
-             {ArenaSize::kGroundRadius, 1, ArenaSize::kGroundRadius});
-        prop(scene, env, "Path", "ground_path", Color(0.62f, 0.70f, 0.80f), {0, 0.01f, 0}, 0, {11, 1, 11});
+        prop(scene, env, "Ground", "ground", Color(0.86f, 0.90f, 0.95f), {}, 0, Vec3::one());
+        prop(scene, env, "Path", "ground_path", Color(0.62f, 0.70f, 0.80f), {0, 0.01f, 0}, 45, {14, 1, 14});
         const char* meshes[] = {"env1_pine", "env1_crystal", "env1_rock"};
         const Color colors[] = {Color(0.16f, 0.40f, 0.36f), Color(0.55f, 0.80f, 0.98f), Color(0.45f, 0.48f, 0.55f)};
         scatter(scene, env, 23u, meshes, 3, colors, 28);
     }
     refs.enviroments[1]->SetActive(false);
 
+    // The floor: a flat solid under the whole arena that skill projectiles burst on.
+    GameObject* floor = scene.CreateObject("Floor", root);
+    floor->tag = Tags::Ground;
+    floor->layer = Layers::Ground;
+    auto* floorBox = floor->AddComponent<engine::BoxCollider>();
+    floorBox->size = {2.0f * ArenaSize::kGroundRadius, 0.2f, 2.0f * ArenaSize::kGroundRadius};
+    floorBox->center = {0.0f, -0.1f, 0.0f};
+
     // The tower at the centre: the archer stands on its top.
     refs.tower = scene.CreateObject("Tower", root);
     refs.tower->tag = Tags::Tower;
     refs.tower->layer = Layers::Ground;
-    refs.tower->AddComponent<engine::Visual>("tower", Color(0.62f, 0.52f, 0.42f), Vec3{1.6f, ArenaSize::kTowerHeight, 1.6f});
+    // The tower mesh is 5.6 units high: scaled so its platform is where the archer stands.
+    refs.tower->AddComponent<engine::Visual>("tower", Color(0.62f, 0.52f, 0.42f),
+                                             Vec3{0.75f, ArenaSize::kTowerHeight / 5.6f, 0.75f});
 
     // The barrier: a ring of low wall segments; only the archer's body collides with it.
     refs.wall = scene.CreateObject("Wall", root);
@@ -91,7 +99,8 @@ ArenaRefs BuildArena(engine::Scene& scene) {
         seg->transform().localPosition = {std::sin(a) * ArenaSize::kWallRadius, 0.0f, std::cos(a) * ArenaSize::kWallRadius};
         seg->transform().localRotation = engine::Quat::Euler(0, a * engine::kRad2Deg, 0);
         float len = 2.0f * engine::kPi * ArenaSize::kWallRadius / ArenaSize::kWallSegments;
-        seg->AddComponent<engine::Visual>("wall", Color(0.50f, 0.44f, 0.40f), Vec3{len, 1.2f, 0.5f});
+        // The wall mesh is a 4-unit segment.
+        seg->AddComponent<engine::Visual>("wall", Color(0.50f, 0.44f, 0.40f), Vec3{len / 4.0f, 1.0f, 1.0f});
         auto* box = seg->AddComponent<engine::BoxCollider>();
         box->size = {len, 2.0f, 0.5f};
         box->center = {0, 1.0f, 0};

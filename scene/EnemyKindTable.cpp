@@ -129,9 +129,11 @@ EnemyKindTable EnemyKindTable::Defaults() {
         Kind("grunt", {0.45f, 0.70f, 0.30f}, 0.9f, 4, 1, 2.0f, 2.5f, 1, 1.2f, 1.30f, 0.50f, AT::MELEE),
         Kind("runner", {0.95f, 0.75f, 0.20f}, 0.8f, 6, 1, 3.2f, 2.8f, 2, 1.5f, 0.90f, 0.45f, AT::MELEE),
         Kind("slinger", {0.30f, 0.55f, 0.90f}, 1.0f, 10, 2, 2.2f, 5.0f, 3, 1.8f, 1.60f, 0.60f, AT::RANGE),
-        Kind("brute", {0.75f, 0.25f, 0.20f}, 1.3f, 16, 2, 1.6f, 3.2f, 4, 2.1f, 1.80f, 0.55f, AT::MELEE),
-        Kind("shaman", {0.60f, 0.30f, 0.80f}, 1.1f, 22, 3, 1.9f, 6.0f, 6, 2.4f, 2.00f, 0.65f, AT::RANGE),
-        Kind("ogre", {0.35f, 0.30f, 0.25f}, 1.6f, 40, 4, 1.3f, 3.6f, 9, 3.0f, 2.40f, 0.60f, AT::MELEE),
+        Kind("brute", {0.75f, 0.25f, 0.20f}, 1.3f, 20, 2, 1.6f, 3.2f, 4, 2.1f, 1.80f, 0.55f, AT::MELEE),
+        Kind("shaman", {0.60f, 0.30f, 0.80f}, 1.1f, 32, 3, 1.9f, 6.0f, 6, 2.4f, 2.00f, 0.65f, AT::RANGE),
+        Kind("ogre", {0.35f, 0.30f, 0.25f}, 1.6f, 60, 4, 1.3f, 3.6f, 9, 3.0f, 2.40f, 0.60f, AT::MELEE),
+        Kind("spider", {0.25f, 0.22f, 0.30f}, 1.2f, 90, 6, 3.0f, 2.6f, 11, 2.0f, 1.10f, 0.50f, AT::MELEE),
+        Kind("giant", {0.55f, 0.45f, 0.70f}, 2.0f, 200, 9, 1.1f, 3.8f, 14, 3.4f, 2.80f, 0.60f, AT::MELEE),
     };
     return t;
 }

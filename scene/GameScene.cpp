@@ -6,6 +6,9 @@
 #include "game/EnemyController.h"
 #include "game/GameController.h"
 #include "game/Player.h"
+#include "progression/DataManager.h"
+#include "progression/GameManager.h"
+#include "progression/QuestManager.h"
 #include "scene/EffectTemplates.h"
 #include "scene/EnemyKindTable.h"
 #include "scene/EnemyTemplates.h"
@@ -33,6 +36,11 @@ void NameGameLayers(engine::Scene& scene) {
     physics.set_layer_name(Layers::Pickup, "Pickup");
     physics.set_layer_name(Layers::Effect, "Effect");
     physics.set_layer_name(Layers::Ground, "Ground");
+    // Enemies walk through the barrier (it only keeps the archer in); bodies never collide with
+    // the floor, which is there for the skill projectiles' ground bursts.
+    physics.ignore_layer_collision(Layers::Enemy, Layers::Wall);
+    physics.ignore_layer_collision(Layers::Enemy, Layers::Ground);
+    physics.ignore_layer_collision(Layers::Player, Layers::Ground);
 }
 
 GameSceneRefs BuildGameScene(engine::Scene& scene) {
@@ -46,6 +54,12 @@ GameSceneRefs BuildGameScene(engine::Scene& scene) {
                           ->AddComponent<zephra::sdk::MainThreadDispatcher>();
     refs.analytics = scene.CreateObject("FIRhelper", &sdk->transform())->AddComponent<zephra::sdk::FIRhelper>();
     refs.ads = scene.CreateObject("AdsHelper", &sdk->transform())->AddComponent<zephra::sdk::AdsHelper>();
+
+    // Progression between runs: gifts and the day counter, quests, the daily reset.
+    engine::GameObject* managers = scene.CreateObject("Managers");
+    managers->AddComponent<DataManager>();
+    managers->AddComponent<QuestManager>();
+    managers->AddComponent<GameManager>();
 
     engine::GameObject* audio = BuildAudioManager(scene);
     refs.audio = audio->GetComponent<AudioManager>();

@@ -30,5 +30,6 @@ inline constexpr const char* Enemy = "Enemy";
 inline constexpr const char* Bullet = "Bullet";
 inline constexpr const char* MainCamera = "MainCamera";
 inline constexpr const char* Tower = "Tower";
+inline constexpr const char* Ground = "Ground";
 
 }  // namespace Quelvane::Tags

@@ -1,7 +1,9 @@
 #include "scene/Screens.h"
 
 #include <array>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/log/Log.h"
@@ -15,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "game/GameEnum.h"
 #include "progression/ItemUpgrade.h"
+#include "scene/MenuScreens.h"
 #include "ui/BottomUI.h"
 #include "ui/ButtonDown.h"
 #include "ui/ComboBtn.h"
@@ -223,7 +226,8 @@ GameObject* buildUIInGame(Scene& scene, Transform* parent) {
     joystick->handle = knob->GetComponent<RectTransform>();
 
     // Combo gauge and the three combo buttons (skills 1, 2, 3).
-    GameObject* combo = node(scene, "Combo", r, {1, 0}, {560, 300}, {-300, 400});
+    // Above the horizon, where it covers neither the archer nor the enemies coming in.
+    GameObject* combo = node(scene, "Combo", r, {1, 0}, {560, 300}, {-300, 1120});
     Transform* c = &combo->transform();
     GameObject* gauge = node(scene, "Gauge", c, {0.5f, 0}, {520, 40}, {0, 30});
     image(gauge, "bar_bg", Color{0.1f, 0.1f, 0.1f, 0.8f}, false);
@@ -365,6 +369,7 @@ GameObject* buildMainUI(Scene& scene, Transform* parent) {
         button(scene, "BtnPlay", r, {0.5f, 0}, {560, 200}, {0, 560}, "button_green", kGreen, "Play", 80);
     menu->btnQuest =
         button(scene, "BtnQuest", r, {0, 0}, {150, 150}, {120, 400}, "button_quest", kBlue, "!", 64);
+    BuildQuestPanel(scene, *menu);
     return root;
 }
 
@@ -387,6 +392,7 @@ TopUI* buildTopUI(Scene& scene, Transform* parent) {
                          TextAnchor::MiddleLeft, true);
     top->plusGem =
         button(scene, "BtnPlusGem", r, {0.5f, 0.5f}, {80, 80}, {370, 0}, "button_plus", kGreen, "+", 56);
+    BuildTopBarSettings(scene, *top);
     return top;
 }
 
@@ -414,13 +420,23 @@ BottomUI* buildBottomUI(Scene& scene, Transform* parent) {
         GameObject* g = node(scene, tab.name, &root->transform(), {0, 0.5f}, {216, 200},
                              {108.0f + 216.0f * static_cast<float>(i), 0});
         auto* down = g->AddComponent<ButtonDown>();
+        down->buttonRectTransform = g->GetComponent<RectTransform>();
         GameObject* btnObj = fill(scene, "Btn", &g->transform());
+        down->backgroundRectTransform = btnObj->GetComponent<RectTransform>();
         down->background = image(btnObj, bar->tabDefault.c_str(), kWhite);
         down->btn = btnObj->AddComponent<Button>();
         GameObject* ic = node(scene, "Icon", &btnObj->transform(), {0.5f, 0.5f}, {100, 100}, {0, 20});
         down->icon = image(ic, tab.sprite, kWhite, false);
+        GameObject* noti = node(scene, "Notification", &btnObj->transform(), {1, 1}, {40, 40}, {-30, -20});
+        image(noti, "noti_dot", kRed, false);
+        noti->SetActive(false);
+        down->objNotification = noti;
+        GameObject* lock = node(scene, "Lock", &btnObj->transform(), {0.5f, 0.5f}, {60, 60}, {50, -10});
+        image(lock, "icon_lock", kWhite, false);
+        lock->SetActive(false);
+        down->objLock = lock;
         GameObject* lbl = node(scene, "Label", &g->transform(), {0.5f, 0}, {216, 50}, {0, 35});
-        text(lbl, tab.caption, 36, kWhite);
+        down->txt = text(lbl, tab.caption, 36, kWhite);
         lbl->SetActive(false);
         down->objText = lbl;
         bar->*(tab.field) = down;
@@ -435,12 +451,14 @@ void RegisterScreenTemplates(Scene& scene) {
     reg.add(kPathMainUI, [](Scene& s, Transform* parent) { return buildMainUI(s, parent); });
     reg.add(kPathUIInGame, [](Scene& s, Transform* parent) { return buildUIInGame(s, parent); });
     reg.add(kPathResultUI, [](Scene& s, Transform* parent) { return buildResultUI(s, parent); });
+    RegisterMenuTemplates(scene);
 }
 
 BuiltScreens BuildScreens(Scene& scene) {
     BuiltScreens out;
     auto& reg = engine::TemplateRegistry::of(scene);
-    if (!reg.contains(kPathUIInGame) || !reg.contains(kPathMainUI) || !reg.contains(kPathResultUI))
+    if (!reg.contains(kPathUIInGame) || !reg.contains(kPathMainUI) || !reg.contains(kPathResultUI) ||
+        !reg.contains(kPathShopUI))
         RegisterScreenTemplates(scene);
 
     GameObject* canvasObj = scene.CreateObject("Canvas");
@@ -459,7 +477,9 @@ BuiltScreens BuildScreens(Scene& scene) {
     manager->topUI = out.topUI;
     manager->bottomUI = out.bottomUI;
 
-    for (const char* path : {kPathMainUI, kPathUIInGame, kPathResultUI}) {
+    std::vector<const char*> placed{kPathMainUI, kPathUIInGame, kPathResultUI};
+    placed.insert(placed.end(), std::begin(kMenuScreenPaths), std::end(kMenuScreenPaths));
+    for (const char* path : placed) {
         GameObject* g = reg.instantiate(path, &screensRoot->transform());
         UIBase* screen = g ? g->GetComponent<UIBase>() : nullptr;
         if (!screen) {

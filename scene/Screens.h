@@ -31,9 +31,11 @@
 //     .../ResultUI/Panel/TxtPassedWaves, .../Panel/TxtLootedMoney, .../Panel/TxtChapterName,
 //     .../Panel/TxtBonusMultiply, .../Panel/BtnClaimBonus, .../Panel/BtnContinue
 //   Canvas/TopUI                               top bar: TopUI/TxtCoin, TopUI/TxtGem, TopUI/BtnPlusCoin,
-//   TopUI/BtnPlusGem Canvas/BottomUI                            tab bar: BottomUI/TabShop, TabSkill, TabMain,
-//   TabUpgrade, TabHero
-//                                              (each with .../Btn, .../Label)
+//                                              TopUI/BtnPlusGem (settings: see scene/MenuScreens.h)
+//   Canvas/BottomUI                            tab bar: BottomUI/TabShop, TabSkill, TabMain, TabUpgrade,
+//                                              TabHero (each with .../Btn, .../Label)
+//   Canvas/Screens/ShopUI, UpgradeUI, SkillsUI, UIGiftPopup, ChestOpenUI, MainUI/QuestUI
+//                                              the menu screens and popups: see scene/MenuScreens.h
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -78,10 +80,12 @@ inline constexpr const char* kPathMainUI = "UI/MainUI";
 inline constexpr const char* kPathUIInGame = "UI/UIInGame";
 inline constexpr const char* kPathResultUI = "UI/ResultUI";
 
-// Registers the screen templates (main menu, HUD, result screen) with the scene's template registry.
+// Registers the screen templates (main menu, HUD, result screen and the menu screens of
+// scene/MenuScreens.h) with the scene's template registry.
 void RegisterScreenTemplates(engine::Scene& scene);
-// Builds the Canvas with the screen manager, the top and bottom bars and the three screens placed
-// from their templates (inactive until shown). Registers the templates first when needed.
+// Builds the Canvas with the screen manager, the top and bottom bars and the screens placed from
+// their templates (inactive until shown): main menu, HUD, result, then the menu screens and popups.
+// Registers the templates first when needed.
 BuiltScreens BuildScreens(engine::Scene& scene);
 
 }  // namespace screens

@@ -25,6 +25,7 @@ void MainUI::SetUp() {
 void MainUI::Show() {
     UIBase::Show();
     setTextLevel();
+    if (auto* q = uiQuest.get()) q->Hide(false);
 }
 
 void MainUI::setTextLevel() {
@@ -43,6 +44,11 @@ void MainUI::onClickPlay() {
 
 void MainUI::onClickQuest() {
     PlayClick();
+    if (auto* q = uiQuest.get()) {
+        q->Show();
+    } else {
+        engine::log::warning("MainUI: no quest panel wired");
+    }
 }
 
 }  // namespace Quelvane

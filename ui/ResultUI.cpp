@@ -6,6 +6,7 @@
 #include "engine/log/Log.h"
 #include "game/GameController.h"
 #include "progression/GameRes.h"
+#include "progression/QuestManager.h"
 #include "sdk/ads/AdsHelper.h"
 #include "sdk/platform/FIRhelper.h"
 #include "ui/ClickSound.h"
@@ -64,6 +65,7 @@ void ResultUI::OnClaimBonus() {
         ResultUI* s = self.get();
         // A reward that arrives after this show was paid or replaced changes nothing.
         if (!s || state != AD_State::AD_REWARD_OK || s->showSerial_ != serial || s->paid_) return;
+        if (QuestManager* quests = QuestManager::instance) quests->OnAdWatched();
         s->coinLoot = static_cast<int>(static_cast<float>(s->coinLoot) * 1.5f);
         if (auto* t = s->txtLootedMoney.get()) t->text = std::to_string(s->coinLoot);
         if (auto* b = s->btnClaimBonus.get()) b->gameObject().SetActive(false);

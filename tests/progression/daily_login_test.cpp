@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "engine/log/Log.h"
@@ -49,6 +50,10 @@ struct NewDayCase {
     bool newDay;
 };
 
+void PrintTo(const NewDayCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class NewDayRuleTest : public DailyLoginTest, public ::testing::WithParamInterface<NewDayCase> {};
 
 TEST_P(NewDayRuleTest, TheUtcDateDecides) {
@@ -63,8 +68,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, NewDayRuleTest,
     ::testing::Values(
         NewDayCase{"FreshInstallation", std::nullopt, Utc(2026, 1, 1), 0, true},
-        NewDayCase{"OneMillisecondOverMidnight", Utc(2026, 1, 1, 23, 59, 59, 999), Utc(2026, 1, 2, 0, 0, 0, 0), 0, true},
-        NewDayCase{"LastMillisecondOfTheSameDay", Utc(2026, 1, 1, 0, 0, 0, 0), Utc(2026, 1, 1, 23, 59, 59, 999), 0, false},
+        NewDayCase{"OneMillisecondOverMidnight", Utc(2026, 1, 1, 23, 59, 59, 999),
+                   Utc(2026, 1, 2, 0, 0, 0, 0), 0, true},
+        NewDayCase{"LastMillisecondOfTheSameDay", Utc(2026, 1, 1, 0, 0, 0, 0),
+                   Utc(2026, 1, 1, 23, 59, 59, 999), 0, false},
         NewDayCase{"SameUtcDateEastOfGreenwich", Utc(2026, 1, 1, 1), Utc(2026, 1, 1, 20), 600, false},
         NewDayCase{"SameUtcDateWestOfGreenwich", Utc(2026, 1, 1, 1), Utc(2026, 1, 1, 20), -600, false},
         NewDayCase{"SameDayOfMonthNextMonth", Utc(2024, 3, 5), Utc(2024, 4, 5), 0, true},
@@ -139,7 +146,8 @@ TEST_F(DailyLoginTest, MillisecondsBecomeTheUtcDateAndTime) {
         Quelvane::UtcDateTime expected;
     } cases[] = {
         {0, {1970, 1, 1, 0, 0, 0, 0, 0}},
-        {Utc(2024, 2, 29, 23, 59, 59, 999), {2024, 2, 29, 23, 59, 59, 999, engine::days_from_civil(2024, 2, 29)}},
+        {Utc(2024, 2, 29, 23, 59, 59, 999),
+         {2024, 2, 29, 23, 59, 59, 999, engine::days_from_civil(2024, 2, 29)}},
         {-1, {1969, 12, 31, 23, 59, 59, 999, -1}},
     };
     for (const Case& c : cases) EXPECT_EQ(DataManager::MillisecondToDateTime(c.ms), c.expected) << c.ms;

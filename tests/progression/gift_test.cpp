@@ -58,8 +58,9 @@ TEST_F(GiftTest, AGiftThatIsNotAboveZeroIsSkippedAndNeverShown) {
     AddScreens();
     GameRes::AddRes(RES_type::GOLD, 100, "test", false, 0.0f);
     engine::log::Capture log;
-    DataManager::ReceiveGift(true, false, "daily_quest", {},
-                             {{RES_type::GOLD, -50, "Gold"}, {RES_type::GEM, 0, "Gems"}, {RES_type::GOLD, 30, "Gold"}});
+    DataManager::ReceiveGift(
+        true, false, "daily_quest", {},
+        {{RES_type::GOLD, -50, "Gold"}, {RES_type::GEM, 0, "Gems"}, {RES_type::GOLD, 30, "Gold"}});
     EXPECT_EQ(qvtest::CurrentBalances(), (qvtest::Balances{130, 0}));
     EXPECT_TRUE(log.contains("skipped"));
     ASSERT_EQ(popup->calls.size(), 1u);

@@ -32,7 +32,8 @@ protected:
         quests->dailyQuestData = {Quest(DailyQuestType::KILLENEMY, 10), Quest(DailyQuestType::PASSLEVEL, 2)};
     }
     void CompleteAll() {
-        for (const DailyQuestData& q : quests->dailyQuestData) QuestManager::AddDailyQuestProgress(q.questType, q.require);
+        for (const DailyQuestData& q : quests->dailyQuestData)
+            QuestManager::AddDailyQuestProgress(q.questType, q.require);
     }
 };
 
@@ -114,7 +115,8 @@ TEST_F(QuestDailyTest, DisplayOrderIsClaimableThenUnfinishedThenClaimedEachInTab
     for (const DailyQuestData& q : quests->GetDailySortData()) order.push_back(q.questType);
     EXPECT_EQ(order, (std::vector<DailyQuestType>{DailyQuestType::PASSLEVEL, DailyQuestType::KILLENEMY,
                                                   DailyQuestType::UPGRADE, DailyQuestType::LOGIN}));
-    EXPECT_EQ(quests->dailyQuestData[0].questType, DailyQuestType::LOGIN) << "the table itself keeps its order";
+    EXPECT_EQ(quests->dailyQuestData[0].questType, DailyQuestType::LOGIN)
+        << "the table itself keeps its order";
 }
 
 TEST_F(QuestDailyTest, TheMilestoneChestOpensAtItsPointsOnceADayAndTheResetClearsItsClaim) {

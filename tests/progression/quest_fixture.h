@@ -43,7 +43,8 @@ public:
         Balances seen;
     };
     std::vector<Call> calls;
-    void ShowGift(std::function<void()>, bool isShowX2, const std::vector<Quelvane::GiftData>& giftData) override {
+    void ShowGift(std::function<void()>, bool isShowX2,
+                  const std::vector<Quelvane::GiftData>& giftData) override {
         calls.push_back({giftData, isShowX2, CurrentBalances()});
     }
 };
