@@ -201,8 +201,8 @@ QuestRowWidgets questRow(Scene& scene, const char* name, Transform* parent) {
     w.icon = icon(scene, "Icon", r, {0, 0.5f}, {110, 110}, {20, 0}, "quest_icon");
     w.txtDes = label(scene, "TxtDes", r, {0, 1}, {420, 60}, {150, -15}, "Quest", 38, kWhite, TextAnchor::MiddleLeft, true);
     w.slider = progressBar(scene, "Slider", r, {0, 0}, {340, 34}, {150, 25}, "bar_progress", kGreen);
-    w.txtProcess = label(scene, "TxtProcess", &w.slider->gameObject().transform(), {0.5f, 0.5f}, {340, 34}, {0, 0}, "0/0",
-                         28, kWhite, TextAnchor::MiddleCenter, true);
+    w.txtProcess = label(scene, "TxtProcess", r, {0, 0}, {340, 34}, {150, 25}, "0/0", 28, kWhite,
+                         TextAnchor::MiddleCenter, true);
     w.iconGift = icon(scene, "IconGift", r, {1, 0.5f}, {70, 70}, {-290, 15}, "icon_gold");
     w.txtGiftValue = label(scene, "TxtGiftValue", r, {1, 0.5f}, {120, 50}, {-280, -45}, "0", 34, kGold,
                            TextAnchor::MiddleCenter, true);

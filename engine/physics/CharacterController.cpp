@@ -58,7 +58,7 @@ uint8_t CharacterController::Move(Vec3 motion) {
         if (c == this || c->isTrigger || &c->gameObject() == me) continue;
         int l = c->layer();
         if (!collisionMask.contains(l) || !world.layers_interact(myLayer, l)) continue;
-        WorldShape s = c->world_shape();
+        const WorldShape& s = c->frame_shape();
         if (s.bounds_overlap(swept)) candidates.push_back(s);
     }
 
@@ -89,6 +89,7 @@ uint8_t CharacterController::Move(Vec3 motion) {
         }
     }
     transform().setPosition(transform().position() + offset);
+    refresh_frame_shape();
     flags_ = flags;
     return flags_;
 }

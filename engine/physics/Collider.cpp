@@ -6,6 +6,15 @@
 
 namespace engine {
 
+const WorldShape& Collider::frame_shape() const {
+    const int64_t frame = scene().time().frameCount;
+    if (shape_frame_ != frame) {
+        shape_ = world_shape();
+        shape_frame_ = frame;
+    }
+    return shape_;
+}
+
 Collider::~Collider() {
     if (world_) world_->remove(this);
 }

@@ -24,6 +24,11 @@ public:
 
     // The shape in world space now.
     virtual WorldShape world_shape() const = 0;
+    // The shape as of this frame: computed on the first ask of a frame and kept for the rest of
+    // it (a body refreshes its own after each move). Lets bodies test many neighbours cheaply.
+    const WorldShape& frame_shape() const;
+    // Drops the kept shape (the object moved).
+    void refresh_frame_shape() const { shape_frame_ = -1; }
     // The physics layer (the object's layer).
     int layer() const;
     // Whether the collider is registered with the physics world (active and enabled).
@@ -40,6 +45,8 @@ private:
     friend class PhysicsWorld;
     PhysicsWorld* world_ = nullptr;
     uint64_t registration_ = 0;
+    mutable WorldShape shape_{};
+    mutable int64_t shape_frame_ = -1;
 };
 
 }  // namespace engine

@@ -98,7 +98,6 @@ TEST_F(MenuTest, QuestButtonOpensThePanelAndEachMenuShowClosesIt) {
     ASSERT_TRUE(press("Canvas/Screens/MainUI/BtnQuest"));
     EXPECT_TRUE(shown("Canvas/Screens/MainUI/QuestUI"));
     EXPECT_TRUE(shown("Canvas/Screens/MainUI/QuestUI/Panel/PopupDailyQuest"));
-    ASSERT_TRUE(press("Canvas/BottomUI/TabShop/Btn") || true);  // the panel may cover the tab bar
     UIManager::Instance->ShowUI(UIName::MAIN, true, true);
     EXPECT_TRUE(shown("Canvas/Screens/MainUI"));
     EXPECT_FALSE(shown("Canvas/Screens/MainUI/QuestUI"));
