@@ -30,6 +30,8 @@ public:
     bool open(const Options& options);
     // The renderer frames are drawn with (changes when the size changes).
     SDL_Renderer* renderer() const { return renderer_; }
+    // The ARGB8888 surface that renderer draws into (changes with the renderer).
+    SDL_Surface* surface() const { return surface_; }
     // The window, or null offscreen.
     SDL_Window* window() const { return window_; }
     int width() const { return width_; }

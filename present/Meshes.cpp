@@ -584,6 +584,8 @@ Meshes::Meshes() {
     meshes_["enemy_shaman"] = makeShaman();
     meshes_["enemy_giant"] = makeGiant();
     meshes_["enemy_skeleton"] = makeSkeleton();
+    // The game's slinger is a bony thrower: the skeleton silhouette.
+    meshes_["enemy_slinger"] = makeSkeleton();
     meshes_["enemy_bat"] = makeBat();
     meshes_["enemy_spider"] = makeSpider();
     meshes_["enemy_generic"] = makeGenericEnemy();

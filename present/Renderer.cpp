@@ -33,21 +33,40 @@ SDL_FPoint guard(engine::Vec2 p) {
 
 Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
+uint32_t pixel(SDL_Color c) { return Rasterizer::Pack(c.r, c.g, c.b, c.a); }
+
 }  // namespace
 
 Renderer::Renderer() : ui_(painter_, text_) {
     ground_.reserve(4096);
     shadows_.reserve(4096);
     solid_.reserve(32768);
+    translucent_.reserve(4096);
     labels_.reserve(256);
 }
 
 Renderer::~Renderer() { set_target(nullptr); }
 
-void Renderer::set_target(SDL_Renderer* renderer) {
+void Renderer::set_target(SDL_Renderer* renderer, SDL_Surface* pixels) {
+    if (renderer != target_) dropTexture();
     painter_.set_renderer(renderer);
     text_.set_renderer(renderer);
     target_ = renderer;
+    surface_ = nullptr;
+    if (renderer && pixels) {
+        if (pixels->format && pixels->format->format == SDL_PIXELFORMAT_ARGB8888 && pixels->pixels) {
+            surface_ = pixels;
+        } else if (!warnedPixels_) {
+            engine::log::warning("renderer: the target surface is not ARGB8888; the arena goes through a texture");
+            warnedPixels_ = true;
+        }
+    }
+}
+
+void Renderer::dropTexture() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    frameW_ = frameH_ = 0;
 }
 
 bool Renderer::load_fonts(const char* regular, const char* bold) { return text_.open(regular, bold); }
@@ -75,7 +94,7 @@ void Renderer::draw(engine::Scene& scene) {
     drawUi(scene);
 }
 
-void Renderer::drawSky(SDL_Color top, SDL_Color horizon, int w, int h) {
+void Renderer::drawSky(SDL_Color top, SDL_Color horizon, int h) {
     // The horizon is where horizontal directions meet the screen.
     float horizonY = 0.0f;
     Vec3 fwd = view_.worldToCamera().inverse() * Vec3::forward();
@@ -84,23 +103,77 @@ void Renderer::drawSky(SDL_Color top, SDL_Color horizon, int w, int h) {
         Vec3 d = view_.worldToCamera() * flat.normalized();
         if (d.z > 1e-4f) horizonY = static_cast<float>(h) * 0.5f - d.y / d.z * view_.scaleY();
     }
-    horizonY = std::clamp(horizonY, 0.0f, static_cast<float>(h));
-    // Bands of plain rectangles: much cheaper for the software rasteriser than blended triangles.
-    SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
-    constexpr int kBands = 48;
-    float band = std::max(1.0f, horizonY / kBands);
-    for (int i = 0; i < kBands && static_cast<float>(i) * band < horizonY; ++i) {
-        SDL_Color c = Painter::mix(top, horizon, (static_cast<float>(i) + 0.5f) / kBands);
-        SDL_SetRenderDrawColor(target_, c.r, c.g, c.b, 255);
-        SDL_FRect r{0, static_cast<float>(i) * band, static_cast<float>(w), band + 1.0f};
-        SDL_RenderFillRectF(target_, &r);
+    const int horizonRow = static_cast<int>(std::clamp(horizonY, 0.0f, static_cast<float>(h)));
+    // One colour a row from the top down to the horizon, then the horizon's colour.
+    for (int y = 0; y < horizonRow; ++y) {
+        SDL_Color c = Painter::mix(top, horizon, (static_cast<float>(y) + 0.5f) / static_cast<float>(horizonRow));
+        raster_.fillRows(y, y + 1, pixel(c));
     }
-    if (horizonY < static_cast<float>(h)) {
-        SDL_SetRenderDrawColor(target_, horizon.r, horizon.g, horizon.b, 255);
-        SDL_FRect r{0, horizonY, static_cast<float>(w), static_cast<float>(h) - horizonY};
-        SDL_RenderFillRectF(target_, &r);
+    raster_.fillRows(horizonRow, h, pixel(horizon));
+}
+
+bool Renderer::beginPixels(int w, int h) {
+    // Whatever SDL still holds in its batch must land before we write under it.
+    SDL_RenderFlush(target_);
+    if (surface_ && surface_->w == w && surface_->h == h) {
+        if (SDL_MUSTLOCK(surface_)) {
+            if (SDL_LockSurface(surface_) != 0) {
+                if (!warnedPixels_) {
+                    engine::log::warning(std::string("renderer: cannot lock the target surface: ") + SDL_GetError());
+                    warnedPixels_ = true;
+                }
+                return false;
+            }
+            locked_ = true;
+        }
+        raster_.begin(static_cast<uint32_t*>(surface_->pixels), surface_->pitch / 4, w, h);
+        return true;
     }
-    SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
+    if (w != frameW_ || h != frameH_ || !texture_) {
+        dropTexture();
+        texture_ = SDL_CreateTexture(target_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (!texture_) {
+            if (!warnedPixels_) {
+                engine::log::error(std::string("renderer: cannot make the arena texture: ") + SDL_GetError());
+                warnedPixels_ = true;
+            }
+            return false;
+        }
+        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+        frame_.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+        frameW_ = w;
+        frameH_ = h;
+    }
+    raster_.begin(frame_.data(), w, w, h);
+    return true;
+}
+
+void Renderer::endPixels() {
+    raster_.begin(nullptr, 0, 0, 0);
+    if (locked_) {
+        SDL_UnlockSurface(surface_);
+        locked_ = false;
+        return;
+    }
+    if (surface_ || !texture_) return;
+    if (SDL_UpdateTexture(texture_, nullptr, frame_.data(), frameW_ * 4) != 0 ||
+        SDL_RenderCopy(target_, texture_, nullptr, nullptr) != 0) {
+        if (!warnedPixels_) {
+            engine::log::error(std::string("renderer: cannot show the arena: ") + SDL_GetError());
+            warnedPixels_ = true;
+        }
+    }
+}
+
+void Renderer::rasterise(std::vector<Tri>& list, Rasterizer::Depth depth, bool sortFarthestFirst) {
+    if (sortFarthestFirst) {
+        // Farthest first; the adding order breaks ties so the picture never depends on the sort.
+        std::sort(list.begin(), list.end(), [](const Tri& x, const Tri& y) {
+            if (x.depth != y.depth) return x.depth > y.depth;
+            return x.order < y.order;
+        });
+    }
+    for (const Tri& t : list) raster_.triangle(t.v[0], t.v[1], t.v[2], t.color, depth);
 }
 
 void Renderer::drawArena(engine::Scene& scene) {
@@ -108,37 +181,45 @@ void Renderer::drawArena(engine::Scene& scene) {
     if (!target_) return;
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(target_, &w, &h) != 0 || w <= 0 || h <= 0) return;
-    SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
     engine::Camera* cam = engine::Camera::main(scene);
     Color bg = cam ? cam->backgroundColor : Color{0.53f, 0.74f, 0.92f, 1.0f};
     SDL_Color horizon{channel(bg.r * 0.55f + 0.45f), channel(bg.g * 0.55f + 0.45f), channel(bg.b * 0.6f + 0.4f), 255};
     SDL_Color top{channel(bg.r * 0.6f), channel(bg.g * 0.7f), channel(bg.b * 0.95f), 255};
     fog_ = horizon;
+    if (!beginPixels(w, h)) return;
     if (!cam) {
         if (!warnedCamera_) {
             engine::log::warning("renderer: no camera tagged \"MainCamera\"; the arena is not drawn");
             warnedCamera_ = true;
         }
-        painter_.roundedRect({0, 0, static_cast<float>(w), static_cast<float>(h)}, 0, top, horizon);
-        painter_.flush();
+        for (int y = 0; y < h; ++y) {
+            raster_.fillRows(y, y + 1, pixel(Painter::mix(top, horizon, (static_cast<float>(y) + 0.5f) / static_cast<float>(h))));
+        }
+        endPixels();
         return;
     }
     const engine::Transform& ct = cam->transform();
     view_.set(ct.position(), ct.rotation(), cam->fieldOfView, cam->nearClip, w, h);
     lightCam_ = view_.worldToCamera() * (-lightDirection).normalized();
-    drawSky(top, horizon, w, h);
+    drawSky(top, horizon, h);
 
     ground_.clear();
     shadows_.clear();
     solid_.clear();
+    translucent_.clear();
     labels_.clear();
     for (engine::Transform* root : scene.roots()) collect(root->gameObject());
-    ground_.sort();
-    solid_.sort();
-    ground_.draw(target_);
-    shadows_.draw(target_);
-    solid_.draw(target_);
-    stats_.triangles = static_cast<int>(ground_.size() + shadows_.size() + solid_.size());
+    // The ground lies in layers (floor, lanes, marks) drawn back to front and sets the depth;
+    // shadows darken it; standing things are depth-tested against it and each other; translucent
+    // faces come last, back to front, without hiding what is behind them.
+    rasterise(ground_, Rasterizer::Depth::Write, true);
+    rasterise(shadows_, Rasterizer::Depth::Ignore, false);
+    rasterise(solid_, Rasterizer::Depth::TestAndWrite, false);
+    rasterise(translucent_, Rasterizer::Depth::Test, true);
+    stats_.triangles = static_cast<int>(ground_.size() + shadows_.size() + solid_.size() + translucent_.size());
+    stats_.pixels = raster_.covered();
+    endPixels();
+    SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
     drawLabels();
 }
 
@@ -185,7 +266,6 @@ void Renderer::addVisual(const engine::GameObject& object, const engine::Visual&
     const Color vc = visual.color;
     const float emissive = std::max(0.0f, std::isfinite(visual.emissive) ? visual.emissive : 0.0f);
     const float fogSpan = std::max(1e-3f, fogEnd - fogStart);
-    TriangleQueue& queue = mesh.ground ? ground_ : solid_;
     for (const Mesh::Triangle& tri : mesh.triangles) {
         Vec3 p[3] = {m.apply(tri.a), m.apply(tri.b), m.apply(tri.c)};
         if (mirrored) std::swap(p[1], p[2]);
@@ -198,6 +278,8 @@ void Renderer::addVisual(const engine::GameObject& object, const engine::Visual&
         float light = ambient + (1.0f - ambient) * std::max(0.0f, Vec3::Dot(nn, lightCam_));
         Color base = tri.tinted ? Color{tri.color.r * vc.r, tri.color.g * vc.g, tri.color.b * vc.b, vc.a} : Color{tri.color.r, tri.color.g, tri.color.b, vc.a};
         float depth = (p[0].z + p[1].z + p[2].z) / 3.0f;
+        // A non-number would break the back-to-front order; such a face is not drawn.
+        if (!std::isfinite(depth)) continue;
         float fog = std::clamp((depth - fogStart) / fogSpan, 0.0f, 1.0f) * 0.85f;
         auto shadeChannel = [&](float c, Uint8 fogC) {
             float lit = c * light + c * emissive;
@@ -217,25 +299,28 @@ void Renderer::addVisual(const engine::GameObject& object, const engine::Visual&
             poly[1] = p[1];
             poly[2] = p[2];
         }
-        SDL_FPoint s[4];
+        Rasterizer::Vertex s[4];
         float minX = kGuard, maxX = -kGuard, minY = kGuard, maxY = -kGuard;
         for (int i = 0; i < count; ++i) {
-            s[i] = guard(view_.toScreen(poly[i]));
-            minX = std::min(minX, s[i].x);
-            maxX = std::max(maxX, s[i].x);
-            minY = std::min(minY, s[i].y);
-            maxY = std::max(maxY, s[i].y);
+            SDL_FPoint sp = guard(view_.toScreen(poly[i]));
+            s[i] = {sp.x, sp.y, 1.0f / poly[i].z};
+            minX = std::min(minX, sp.x);
+            maxX = std::max(maxX, sp.x);
+            minY = std::min(minY, sp.y);
+            maxY = std::max(maxY, sp.y);
         }
         if (maxX < 0 || minX > w || maxY < 0 || minY > h) continue;
-        queue.add(s[0], s[1], s[2], col, depth);
-        if (count == 4) queue.add(s[0], s[2], s[3], col, depth);
+        std::vector<Tri>& list = mesh.ground ? ground_ : (col.a == 255 ? solid_ : translucent_);
+        const uint32_t argb = pixel(col);
+        list.push_back({{s[0], s[1], s[2]}, argb, depth, static_cast<uint32_t>(list.size())});
+        if (count == 4) list.push_back({{s[0], s[2], s[3]}, argb, depth, static_cast<uint32_t>(list.size())});
     }
 
     // A soft dark ellipse on the ground under things that stand on it.
     if (mesh.shadowRadius > 0.0f && pos.y < 1.0f && pos.y > -0.5f) {
         float r = mesh.shadowRadius * std::max(std::fabs(scale.x), std::fabs(scale.z));
         constexpr int kSeg = 12;
-        SDL_FPoint ring[kSeg];
+        Rasterizer::Vertex ring[kSeg];
         bool ok = true;
         for (int i = 0; i < kSeg && ok; ++i) {
             float a = 2.0f * engine::kPi * static_cast<float>(i) / kSeg;
@@ -243,11 +328,14 @@ void Renderer::addVisual(const engine::GameObject& object, const engine::Visual&
             engine::Vec2 sp;
             float d = 0;
             ok = view_.project(world, sp, d);
-            ring[i] = guard(sp);
+            SDL_FPoint g = guard(sp);
+            ring[i] = {g.x, g.y, d > 0 ? 1.0f / d : 0.0f};
         }
         if (ok) {
-            const SDL_Color dark{10, 20, 10, 70};
-            for (int i = 1; i + 1 < kSeg; ++i) shadows_.add(ring[0], ring[i], ring[i + 1], dark, 0.0f);
+            const uint32_t dark = Rasterizer::Pack(10, 20, 10, 70);
+            for (int i = 1; i + 1 < kSeg; ++i) {
+                shadows_.push_back({{ring[0], ring[i], ring[i + 1]}, dark, 0.0f, static_cast<uint32_t>(shadows_.size())});
+            }
         }
     }
     if (!visual.label.empty()) {

@@ -1,7 +1,9 @@
 #pragma once
 // Draws a frame of a scene onto an SDL renderer: a sky gradient, the arena seen from the camera
-// tagged "MainCamera" (every active engine::Visual as a lit, flat-shaded mesh, depth-sorted per
-// triangle, with ground shadows and floating labels), then the widget tree on top.
+// tagged "MainCamera" (every active engine::Visual as a lit, flat-shaded mesh filled by our own
+// rasteriser with a depth buffer, with ground shadows and floating labels), then the widget tree
+// on top through SDL. Given the renderer's target surface the arena is written straight into its
+// pixels; otherwise it is drawn into a buffer of our own and copied through a streaming texture.
 
 #include <SDL.h>
 
@@ -13,7 +15,7 @@
 #include "present/Meshes.h"
 #include "present/Painter.h"
 #include "present/TextCache.h"
-#include "present/TriangleQueue.h"
+#include "present/Rasterizer.h"
 #include "present/UiRenderer.h"
 #include "present/ViewProjection.h"
 
@@ -31,7 +33,8 @@ public:
     struct Stats {
         int objects = 0;    // visuals drawn
         int culled = 0;     // visuals outside the view
-        int triangles = 0;  // triangles sent to SDL
+        int triangles = 0;  // arena triangles rasterised
+        uint64_t pixels = 0;  // arena pixels they covered (with overdraw)
         int widgets = 0;    // widget graphics listed
     };
 
@@ -40,8 +43,10 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // The SDL renderer to draw with; null detaches (drop it before destroying that renderer).
-    void set_target(SDL_Renderer* renderer);
+    // The SDL renderer to draw with and, when it is a software renderer, the ARGB8888 surface it
+    // draws into (the arena then goes straight into those pixels); null detaches (drop it before
+    // destroying that renderer).
+    void set_target(SDL_Renderer* renderer, SDL_Surface* pixels = nullptr);
     SDL_Renderer* target() const { return target_; }
     // Opens the UI fonts; false (logged) when they are missing: texts are then not drawn.
     bool load_fonts(const char* regular = TextCache::kRegularFont, const char* bold = TextCache::kBoldFont);
@@ -70,10 +75,22 @@ public:
     const ViewProjection& view() const { return view_; }
 
 private:
+    // A screen triangle waiting for its pass.
+    struct Tri {
+        Rasterizer::Vertex v[3];
+        uint32_t color;  // ARGB
+        float depth;     // mean view depth, for the passes drawn back to front
+        uint32_t order;  // adding order, breaks depth ties
+    };
+
+    bool beginPixels(int w, int h);
+    void endPixels();
     void collect(engine::GameObject& object);
     void addVisual(const engine::GameObject& object, const engine::Visual& visual);
-    void drawSky(SDL_Color top, SDL_Color horizon, int w, int h);
+    void drawSky(SDL_Color top, SDL_Color horizon, int h);
+    void rasterise(std::vector<Tri>& list, Rasterizer::Depth depth, bool sortFarthestFirst);
     void drawLabels();
+    void dropTexture();
 
     struct Label {
         const engine::Visual* visual;
@@ -82,19 +99,28 @@ private:
     };
 
     SDL_Renderer* target_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    // The fallback picture when the target's pixels cannot be written directly.
+    SDL_Texture* texture_ = nullptr;
+    std::vector<uint32_t> frame_;
+    int frameW_ = 0, frameH_ = 0;
+    bool locked_ = false;
+    Rasterizer raster_;
     Meshes meshes_;
     TextCache text_;
     Painter painter_;
     UiRenderer ui_;
     ViewProjection view_;
-    TriangleQueue ground_;
-    TriangleQueue shadows_;
-    TriangleQueue solid_;
+    std::vector<Tri> ground_;
+    std::vector<Tri> shadows_;
+    std::vector<Tri> solid_;
+    std::vector<Tri> translucent_;
     std::vector<Label> labels_;
     engine::Vec3 lightCam_{};
     SDL_Color fog_{};
     Stats stats_;
     bool warnedCamera_ = false;
+    bool warnedPixels_ = false;
 };
 
 }  // namespace present

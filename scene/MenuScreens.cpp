@@ -69,14 +69,15 @@ constexpr Color kGrey{0.70f, 0.72f, 0.78f, 1.0f};
 constexpr float kTopBar = 140.0f;
 constexpr float kTabBar = 200.0f;
 
-GameObject* node(Scene& scene, const char* name, Transform* parent, Vec2 anchor, Vec2 size, Vec2 pos = {0, 0}) {
+GameObject* node(Scene& scene, const char* name, Transform* parent, Vec2 anchor, Vec2 size,
+                 Vec2 pos = {0, 0}) {
     GameObject* g = scene.CreateObject(name, parent);
     g->AddComponent<RectTransform>()->Place(anchor, size, pos);
     return g;
 }
 
-GameObject* fill(Scene& scene, const char* name, Transform* parent, float left = 0, float bottom = 0, float right = 0,
-                 float top = 0) {
+GameObject* fill(Scene& scene, const char* name, Transform* parent, float left = 0, float bottom = 0,
+                 float right = 0, float top = 0) {
     GameObject* g = scene.CreateObject(name, parent);
     g->AddComponent<RectTransform>()->Stretch(left, bottom, right, top);
     return g;
@@ -90,8 +91,8 @@ Image* image(GameObject* g, const std::string& sprite, Color color, bool raycast
     return img;
 }
 
-Text* text(GameObject* g, std::string value, int size, Color color = kWhite, TextAnchor align = TextAnchor::MiddleCenter,
-           bool bold = false) {
+Text* text(GameObject* g, std::string value, int size, Color color = kWhite,
+           TextAnchor align = TextAnchor::MiddleCenter, bool bold = false) {
     auto* t = g->AddComponent<Text>();
     t->text = std::move(value);
     t->fontSize = size;
@@ -101,12 +102,14 @@ Text* text(GameObject* g, std::string value, int size, Color color = kWhite, Tex
     return t;
 }
 
-Text* label(Scene& scene, const char* name, Transform* parent, Vec2 anchor, Vec2 size, Vec2 pos, std::string value,
-            int fontSize, Color color = kWhite, TextAnchor align = TextAnchor::MiddleCenter, bool bold = false) {
+Text* label(Scene& scene, const char* name, Transform* parent, Vec2 anchor, Vec2 size, Vec2 pos,
+            std::string value, int fontSize, Color color = kWhite,
+            TextAnchor align = TextAnchor::MiddleCenter, bool bold = false) {
     return text(node(scene, name, parent, anchor, size, pos), std::move(value), fontSize, color, align, bold);
 }
 
-Image* icon(Scene& scene, const char* name, Transform* parent, Vec2 anchor, Vec2 size, Vec2 pos, const char* sprite) {
+Image* icon(Scene& scene, const char* name, Transform* parent, Vec2 anchor, Vec2 size, Vec2 pos,
+            const char* sprite) {
     return image(node(scene, name, parent, anchor, size, pos), sprite, kWhite, false);
 }
 
@@ -116,7 +119,9 @@ Button* button(Scene& scene, const char* name, Transform* parent, Vec2 anchor, V
     GameObject* g = node(scene, name, parent, anchor, size, pos);
     image(g, sprite, color);
     auto* b = g->AddComponent<Button>();
-    if (!caption.empty()) text(fill(scene, "Label", &g->transform()), caption, fontSize, kWhite, TextAnchor::MiddleCenter, true);
+    if (!caption.empty())
+        text(fill(scene, "Label", &g->transform()), caption, fontSize, kWhite, TextAnchor::MiddleCenter,
+             true);
     return b;
 }
 
@@ -199,14 +204,16 @@ QuestRowWidgets questRow(Scene& scene, const char* name, Transform* parent) {
     image(w.root, "panel_row", kCard, false);
     Transform* r = &w.root->transform();
     w.icon = icon(scene, "Icon", r, {0, 0.5f}, {110, 110}, {20, 0}, "quest_icon");
-    w.txtDes = label(scene, "TxtDes", r, {0, 1}, {420, 60}, {150, -15}, "Quest", 38, kWhite, TextAnchor::MiddleLeft, true);
+    w.txtDes = label(scene, "TxtDes", r, {0, 1}, {420, 60}, {150, -15}, "Quest", 38, kWhite,
+                     TextAnchor::MiddleLeft, true);
     w.slider = progressBar(scene, "Slider", r, {0, 0}, {340, 34}, {150, 25}, "bar_progress", kGreen);
     w.txtProcess = label(scene, "TxtProcess", r, {0, 0}, {340, 34}, {150, 25}, "0/0", 28, kWhite,
                          TextAnchor::MiddleCenter, true);
     w.iconGift = icon(scene, "IconGift", r, {1, 0.5f}, {70, 70}, {-290, 15}, "icon_gold");
     w.txtGiftValue = label(scene, "TxtGiftValue", r, {1, 0.5f}, {120, 50}, {-280, -45}, "0", 34, kGold,
                            TextAnchor::MiddleCenter, true);
-    w.btnClaim = button(scene, "BtnClaim", r, {1, 0.5f}, {200, 100}, {-20, 0}, "button_gray", kGreen, "Claim", 40);
+    w.btnClaim =
+        button(scene, "BtnClaim", r, {1, 0.5f}, {200, 100}, {-20, 0}, "button_gray", kGreen, "Claim", 40);
     w.done = node(scene, "Done", r, {1, 0.5f}, {200, 100}, {-20, 0});
     text(w.done, "Done", 40, kGold, TextAnchor::MiddleCenter, true);
     return w;
@@ -249,8 +256,8 @@ GameObject* buildUIItem(Scene& scene, Transform* parent) {
     image(shine, "fx_shine", Color{1, 1, 0.8f, 0.25f}, false);
     item->vfx = shine;
     item->icon = icon(scene, "Icon", &root->transform(), {0.5f, 1}, {110, 110}, {0, -20}, "icon_gold");
-    item->amountTxt = label(scene, "TxtAmount", &root->transform(), {0.5f, 0}, {170, 60}, {0, 10}, "0", 40, kGold,
-                            TextAnchor::MiddleCenter, true);
+    item->amountTxt = label(scene, "TxtAmount", &root->transform(), {0.5f, 0}, {170, 60}, {0, 10}, "0", 40,
+                            kGold, TextAnchor::MiddleCenter, true);
     return root;
 }
 
@@ -262,13 +269,15 @@ GameObject* buildPackChest(Scene& scene, Transform* parent) {
     p->txtName = label(scene, "TxtName", r, {0.5f, 1}, {230, 60}, {0, -10}, "Chest", 32, kWhite,
                        TextAnchor::MiddleCenter, true);
     p->imgIcon = icon(scene, "ImgIcon", r, {0.5f, 0.5f}, {170, 170}, {0, 20}, "pack_chest_big");
-    Button* watch = button(scene, "BtnWatchAds", r, {0.5f, 0}, {200, 70}, {0, 110}, "button_ads", kPurple, "Free", 30);
+    Button* watch =
+        button(scene, "BtnWatchAds", r, {0.5f, 0}, {200, 70}, {0, 110}, "button_ads", kPurple, "Free", 30);
     watch->gameObject().SetActive(false);
     p->btnWatchAds = watch;
     p->btnBuy = button(scene, "BtnBuy", r, {0.5f, 0}, {210, 90}, {0, 12}, "button_green", kGreen);
     Transform* b = &p->btnBuy->gameObject().transform();
     p->imgIconPrice = icon(scene, "ImgIconPrice", b, {0, 0.5f}, {56, 56}, {14, 0}, "icon_gem");
-    p->txtPrice = label(scene, "TxtPrice", b, {1, 0.5f}, {130, 80}, {-10, 0}, "0", 40, kWhite, TextAnchor::MiddleCenter, true);
+    p->txtPrice = label(scene, "TxtPrice", b, {1, 0.5f}, {130, 80}, {-10, 0}, "0", 40, kWhite,
+                        TextAnchor::MiddleCenter, true);
     return root;
 }
 
@@ -281,8 +290,8 @@ GameObject* buildPackGem(Scene& scene, Transform* parent) {
     p->imgIcon = icon(scene, "ImgIcon", r, {0.5f, 1}, {150, 150}, {0, -20}, "pack_gem_1");
     p->txtValue = label(scene, "TxtValue", r, {0.5f, 0.5f}, {220, 60}, {0, -30}, "0", 44, kGold,
                         TextAnchor::MiddleCenter, true);
-    p->txtTotalWatchAdsOutOfRequire = label(scene, "TxtCount", r, {0.5f, 0}, {120, 60}, {40, 20}, "0/1", 36, kWhite,
-                                            TextAnchor::MiddleCenter, true);
+    p->txtTotalWatchAdsOutOfRequire = label(scene, "TxtCount", r, {0.5f, 0}, {120, 60}, {40, 20}, "0/1", 36,
+                                            kWhite, TextAnchor::MiddleCenter, true);
     GameObject* ads = node(scene, "AdsRequire", r, {0.5f, 0}, {70, 60}, {-60, 20});
     image(ads, "icon_ads", kPurple, false);
     text(fill(scene, "Label", &ads->transform()), "AD", 30, kWhite, TextAnchor::MiddleCenter, true);
@@ -302,15 +311,16 @@ GameObject* buildPackGold(Scene& scene, Transform* parent) {
     GameObject* price = node(scene, "Price", r, {0.5f, 0}, {210, 70}, {0, 15});
     image(price, "button_green", kGreen, false);
     icon(scene, "IconGem", &price->transform(), {0, 0.5f}, {50, 50}, {14, 0}, "icon_gem");
-    p->txtPrice = label(scene, "TxtPrice", &price->transform(), {1, 0.5f}, {130, 64}, {-10, 0}, "0", 38, kWhite,
-                        TextAnchor::MiddleCenter, true);
+    p->txtPrice = label(scene, "TxtPrice", &price->transform(), {1, 0.5f}, {130, 64}, {-10, 0}, "0", 38,
+                        kWhite, TextAnchor::MiddleCenter, true);
     return root;
 }
 
 // --- Screens ----------------------------------------------------------------------------------------
 
 // One titled shop section; answers the row that holds its packs.
-GameObject* shopSection(Scene& scene, const char* name, Transform* parent, const char* title, float top, float height) {
+GameObject* shopSection(Scene& scene, const char* name, Transform* parent, const char* title, float top,
+                        float height) {
     GameObject* section = node(scene, name, parent, {0.5f, 1}, {1040, height}, {0, -top});
     image(section, "panel", kPanel, false);
     label(scene, "TxtTitle", &section->transform(), {0.5f, 1}, {1000, 60}, {0, -5}, title, 44, kGold,
@@ -337,16 +347,26 @@ GameObject* buildShopUI(Scene& scene, Transform* parent) {
 const char* featureLabel(GameEnum::Features f) {
     using F = GameEnum::Features;
     switch (f) {
-        case F::DamagePlayer: return "Damage";
-        case F::AttackSpeed: return "Attack speed";
-        case F::RangeAttack: return "Range";
-        case F::DamageMetters: return "Damage / metre";
-        case F::CriticalChance: return "Critical chance";
-        case F::CriticalMultiplier: return "Critical power";
-        case F::HealthPlayer: return "Health";
-        case F::HealthRegen: return "Regeneration";
-        case F::ExperiencePerEnemy: return "XP per enemy";
-        case F::ExperiencePerLevel: return "XP per level";
+        case F::DamagePlayer:
+            return "Damage";
+        case F::AttackSpeed:
+            return "Attack speed";
+        case F::RangeAttack:
+            return "Range";
+        case F::DamageMetters:
+            return "Damage / metre";
+        case F::CriticalChance:
+            return "Critical chance";
+        case F::CriticalMultiplier:
+            return "Critical power";
+        case F::HealthPlayer:
+            return "Health";
+        case F::HealthRegen:
+            return "Regeneration";
+        case F::ExperiencePerEnemy:
+            return "XP per enemy";
+        case F::ExperiencePerLevel:
+            return "XP per level";
     }
     return "?";
 }
@@ -357,7 +377,8 @@ ItemUpgrade* goldUpgradeRow(Scene& scene, Transform* parent, GameEnum::Features 
     rowObj->AddComponent<RectTransform>()->sizeDelta = Vec2{1000, 150};
     image(rowObj, "panel_row", kCard, false);
     Transform* r = &rowObj->transform();
-    label(scene, "TxtName", r, {0, 0.5f}, {420, 100}, {30, 0}, featureLabel(f), 44, kWhite, TextAnchor::MiddleLeft);
+    label(scene, "TxtName", r, {0, 0.5f}, {420, 100}, {30, 0}, featureLabel(f), 44, kWhite,
+          TextAnchor::MiddleLeft);
     Text* value = label(scene, "TxtValue", r, {0.5f, 0.5f}, {220, 100}, {20, 0}, "0", 48, kGold,
                         TextAnchor::MiddleCenter, true);
     Button* buy = button(scene, "BtnBuy", r, {1, 0.5f}, {300, 110}, {-30, 0}, "button_green", kGreen);
@@ -379,13 +400,15 @@ GameObject* buildUpgradeUI(Scene& scene, Transform* parent) {
     auto* up = root->AddComponent<UpgradeUI>();
     up->uiName = UIName::UPGRADES;
     Transform* r = &root->transform();
-    label(scene, "TxtTitle", r, {0.5f, 1}, {1000, 100}, {0, -20}, "Upgrades", 72, kGold, TextAnchor::MiddleCenter, true);
+    label(scene, "TxtTitle", r, {0.5f, 1}, {1000, 100}, {0, -20}, "Upgrades", 72, kGold,
+          TextAnchor::MiddleCenter, true);
     GameObject* tabs = node(scene, "Tabs", r, {0.5f, 1}, {1080, 150}, {0, -130});
     static constexpr std::array<const char*, 3> kTabNames{"BtnGroup0", "BtnGroup1", "BtnGroup2"};
     static constexpr std::array<const char*, 3> kTabCaptions{"Attack", "Critical", "Defense"};
     for (size_t i = 0; i < 3; ++i) {
-        up->upgradeBtns[i] = button(scene, kTabNames[i], &tabs->transform(), {0.5f, 0.5f}, {320, 120},
-                                    {-340.0f + 340.0f * static_cast<float>(i), 0}, "button_blue", kBlue, kTabCaptions[i], 44);
+        up->upgradeBtns[i] =
+            button(scene, kTabNames[i], &tabs->transform(), {0.5f, 0.5f}, {320, 120},
+                   {-340.0f + 340.0f * static_cast<float>(i), 0}, "button_blue", kBlue, kTabCaptions[i], 44);
     }
     static constexpr std::array<const char*, 3> kGroupNames{"Group0", "Group1", "Group2"};
     const std::array<std::vector<F>, 3> groups{{
@@ -408,9 +431,10 @@ GameObject* buildSkillsUI(Scene& scene, Transform* parent) {
     GameObject* root = menuScreenRoot(scene, "SkillsUI", parent);
     root->AddComponent<SkillsUI>()->uiName = UIName::SKILLS;
     Transform* r = &root->transform();
-    label(scene, "TxtTitle", r, {0.5f, 1}, {1000, 100}, {0, -20}, "Skills", 72, kGold, TextAnchor::MiddleCenter, true);
-    label(scene, "TxtHint", r, {0.5f, 1}, {960, 80}, {0, -130}, "Fill the combo gauge in battle to unleash them", 36,
-          kGrey);
+    label(scene, "TxtTitle", r, {0.5f, 1}, {1000, 100}, {0, -20}, "Skills", 72, kGold,
+          TextAnchor::MiddleCenter, true);
+    label(scene, "TxtHint", r, {0.5f, 1}, {960, 80}, {0, -130},
+          "Fill the combo gauge in battle to unleash them", 36, kGrey);
     struct Skill {
         const char* name;
         const char* title;
@@ -431,13 +455,15 @@ GameObject* buildSkillsUI(Scene& scene, Transform* parent) {
         icon(scene, "Icon", &card->transform(), {0, 0.5f}, {200, 200}, {30, 0}, s.sprite);
         label(scene, "TxtName", &card->transform(), {0, 1}, {700, 80}, {260, -30}, s.title, 52, kWhite,
               TextAnchor::MiddleLeft, true);
-        label(scene, "TxtDes", &card->transform(), {0, 0}, {700, 100}, {260, 40}, s.desc, 34, kGrey, TextAnchor::MiddleLeft);
+        label(scene, "TxtDes", &card->transform(), {0, 0}, {700, 100}, {260, 40}, s.desc, 34, kGrey,
+              TextAnchor::MiddleLeft);
     }
     return root;
 }
 
 // A reward list: a grid of tiles with its inactive template tile.
-RewardListUI* rewardList(Scene& scene, const char* name, Transform* parent, Vec2 anchor, Vec2 size, Vec2 pos) {
+RewardListUI* rewardList(Scene& scene, const char* name, Transform* parent, Vec2 anchor, Vec2 size,
+                         Vec2 pos) {
     GameObject* g = node(scene, name, parent, anchor, size, pos);
     auto* grid = g->AddComponent<LayoutGroup>();
     grid->kind = LayoutGroup::Kind::Grid;
@@ -459,14 +485,17 @@ GameObject* buildGiftPopup(Scene& scene, Transform* parent) {
     GameObject* panel = node(scene, "Panel", &root->transform(), {0.5f, 0.5f}, {900, 900});
     image(panel, "panel", kPanel);
     Transform* p = &panel->transform();
-    label(scene, "TxtTitle", p, {0.5f, 1}, {800, 90}, {0, -30}, "You received", 56, kWhite, TextAnchor::MiddleCenter, true);
+    label(scene, "TxtTitle", p, {0.5f, 1}, {800, 90}, {0, -30}, "You received", 56, kWhite,
+          TextAnchor::MiddleCenter, true);
     popup->nameItem = label(scene, "TxtName", p, {0.5f, 1}, {800, 80}, {0, -130}, "Reward", 60, kGold,
                             TextAnchor::MiddleCenter, true);
     popup->rewardList = rewardList(scene, "Rewards", p, {0.5f, 0.5f}, {820, 440}, {0, 20});
-    Button* x2 = button(scene, "BtnX2", p, {0.5f, 0}, {360, 130}, {-200, 50}, "button_ads", kPurple, "x2 (ad)", 44);
+    Button* x2 =
+        button(scene, "BtnX2", p, {0.5f, 0}, {360, 130}, {-200, 50}, "button_ads", kPurple, "x2 (ad)", 44);
     x2->gameObject().SetActive(false);
     popup->x2Button = x2;
-    popup->closeBtn = button(scene, "BtnClose", p, {0.5f, 0}, {360, 130}, {0, 50}, "button_green", kGreen, "OK", 56);
+    popup->closeBtn =
+        button(scene, "BtnClose", p, {0.5f, 0}, {360, 130}, {0, 50}, "button_green", kGreen, "OK", 56);
     return root;
 }
 
@@ -484,8 +513,8 @@ GameObject* buildChestOpenUI(Scene& scene, Transform* parent) {
     chest->itemImage = icon(scene, "ItemImage", r, {0.5f, 0.5f}, {420, 420}, {0, 250}, "icon_chest_big");
     chest->itemNameText = label(scene, "TxtItemName", r, {0.5f, 0.5f}, {900, 100}, {0, -20}, "", 72, kWhite,
                                 TextAnchor::MiddleCenter, true);
-    chest->itemAmountText = label(scene, "TxtItemAmount", r, {0.5f, 0.5f}, {600, 120}, {0, -130}, "", 96, kGold,
-                                  TextAnchor::MiddleCenter, true);
+    chest->itemAmountText = label(scene, "TxtItemAmount", r, {0.5f, 0.5f}, {600, 120}, {0, -130}, "", 96,
+                                  kGold, TextAnchor::MiddleCenter, true);
     chest->remainItemsText = label(scene, "TxtRemain", r, {0.5f, 0.5f}, {600, 60}, {0, -240}, "", 36, kGrey);
     RewardListUI* list = rewardList(scene, "Rewards", r, {0.5f, 0.5f}, {900, 700}, {0, 0});
     list->gameObject().SetActive(false);
@@ -519,14 +548,16 @@ QuestUI* BuildQuestPanel(Scene& scene, MainUI& menu) {
     GameObject* panel = node(scene, "Panel", &root->transform(), {0.5f, 0.5f}, {960, 1500});
     image(panel, "panel", kPanel);
     Transform* p = &panel->transform();
-    label(scene, "TxtTitle", p, {0.5f, 1}, {700, 90}, {0, -20}, "Quests", 64, kGold, TextAnchor::MiddleCenter, true);
-    quest->closeBtn = button(scene, "BtnClose", p, {1, 1}, {100, 100}, {-15, -15}, "button_close", kRed, "X", 52);
+    label(scene, "TxtTitle", p, {0.5f, 1}, {700, 90}, {0, -20}, "Quests", 64, kGold, TextAnchor::MiddleCenter,
+          true);
+    quest->closeBtn =
+        button(scene, "BtnClose", p, {1, 1}, {100, 100}, {-15, -15}, "button_close", kRed, "X", 52);
 
     GameObject* tabs = node(scene, "Tabs", p, {0.5f, 1}, {920, 120}, {0, -120});
-    quest->btnDaily = button(scene, "BtnDaily", &tabs->transform(), {0, 0.5f}, {440, 110}, {10, 0}, "tab_on", kBlue,
-                             "Daily", 46);
-    quest->btnAchivement = button(scene, "BtnAchivement", &tabs->transform(), {1, 0.5f}, {440, 110}, {-10, 0}, "tab_on",
-                                  kBlue, "Achievements", 46);
+    quest->btnDaily = button(scene, "BtnDaily", &tabs->transform(), {0, 0.5f}, {440, 110}, {10, 0}, "tab_on",
+                             kBlue, "Daily", 46);
+    quest->btnAchivement = button(scene, "BtnAchivement", &tabs->transform(), {1, 0.5f}, {440, 110}, {-10, 0},
+                                  "tab_on", kBlue, "Achievements", 46);
     for (auto [btn, field] : {std::pair{quest->btnDaily.get(), &QuestUI::notiDaily},
                               std::pair{quest->btnAchivement.get(), &QuestUI::notiAchievements}}) {
         GameObject* noti = node(scene, "Noti", &btn->gameObject().transform(), {1, 1}, {44, 44}, {-6, -6});
@@ -542,19 +573,22 @@ QuestUI* BuildQuestPanel(Scene& scene, MainUI& menu) {
     Transform* d = &daily->transform();
     GameObject* ms = node(scene, "Milestone", d, {0.5f, 1}, {920, 120}, {0, 0});
     image(ms, "panel_row", kCard, false);
-    label(scene, "TxtCaption", &ms->transform(), {0, 1}, {400, 50}, {20, -5}, "Today", 34, kGrey, TextAnchor::MiddleLeft);
-    pd->fillMilestone = progressBar(scene, "Fill", &ms->transform(), {0, 0}, {560, 40}, {20, 20}, "bar_progress", kGold);
-    pd->txtMilestone = label(scene, "TxtMilestone", &ms->transform(), {0, 0}, {120, 40}, {600, 20}, "0/0", 34, kWhite,
-                             TextAnchor::MiddleLeft, true);
-    pd->btnClaimMilestone = button(scene, "BtnClaimMilestone", &ms->transform(), {1, 0.5f}, {150, 100}, {-10, 0},
-                                   "icon_chest_big", kWhite);
+    label(scene, "TxtCaption", &ms->transform(), {0, 1}, {400, 50}, {20, -5}, "Today", 34, kGrey,
+          TextAnchor::MiddleLeft);
+    pd->fillMilestone =
+        progressBar(scene, "Fill", &ms->transform(), {0, 0}, {560, 40}, {20, 20}, "bar_progress", kGold);
+    pd->txtMilestone = label(scene, "TxtMilestone", &ms->transform(), {0, 0}, {120, 40}, {600, 20}, "0/0", 34,
+                             kWhite, TextAnchor::MiddleLeft, true);
+    pd->btnClaimMilestone = button(scene, "BtnClaimMilestone", &ms->transform(), {1, 0.5f}, {150, 100},
+                                   {-10, 0}, "icon_chest_big", kWhite);
     GameObject* c5 = node(scene, "Chest5Day", d, {0.5f, 1}, {920, 120}, {0, -130});
     image(c5, "panel_row", kCard, false);
     label(scene, "TxtCaption", &c5->transform(), {0, 1}, {400, 50}, {20, -5}, "5-day chest", 34, kGrey,
           TextAnchor::MiddleLeft);
-    pd->fillChest = progressBar(scene, "Fill", &c5->transform(), {0, 0}, {560, 40}, {20, 20}, "bar_progress", kPurple);
-    pd->txtMilestone5Day = label(scene, "TxtMilestone5Day", &c5->transform(), {0, 0}, {120, 40}, {600, 20}, "0/5", 34,
-                                 kWhite, TextAnchor::MiddleLeft, true);
+    pd->fillChest =
+        progressBar(scene, "Fill", &c5->transform(), {0, 0}, {560, 40}, {20, 20}, "bar_progress", kPurple);
+    pd->txtMilestone5Day = label(scene, "TxtMilestone5Day", &c5->transform(), {0, 0}, {120, 40}, {600, 20},
+                                 "0/5", 34, kWhite, TextAnchor::MiddleLeft, true);
     pd->btnClaimChest = button(scene, "BtnClaimChest", &c5->transform(), {1, 0.5f}, {150, 100}, {-10, 0},
                                "icon_chest_royal", kWhite);
     GameObject* holdDaily = fill(scene, "HoldAll", d, 0, 0, 0, 270);
@@ -579,10 +613,12 @@ QuestUI* BuildQuestPanel(Scene& scene, MainUI& menu) {
 
 void BuildTopBarSettings(Scene& scene, TopUI& top) {
     Transform* r = &top.gameObject().transform();
-    top.settingBtn = button(scene, "BtnSetting", r, {1, 0.5f}, {100, 100}, {-20, 0}, "button_setting", kBlue, "=", 56);
+    top.settingBtn =
+        button(scene, "BtnSetting", r, {1, 0.5f}, {100, 100}, {-20, 0}, "button_setting", kBlue, "=", 56);
 
     // The count-up bursts beside the counters (idle until a rise is announced).
-    for (auto [name, x, field] : {std::tuple{"CoinFx", 70.0f, &TopUI::coinFx}, std::tuple{"GemFx", 580.0f, &TopUI::gemFx}}) {
+    for (auto [name, x, field] :
+         {std::tuple{"CoinFx", 70.0f, &TopUI::coinFx}, std::tuple{"GemFx", 580.0f, &TopUI::gemFx}}) {
         GameObject* fx = node(scene, name, r, {0, 0.5f}, {120, 120}, {x - 20, 0});
         auto* anim = fx->AddComponent<engine::Animator>();
         anim->AddState(engine::AnimatorState{"Idle", 1.0f, true, {}, {}});
@@ -605,8 +641,10 @@ void BuildTopBarSettings(Scene& scene, TopUI& top) {
     GameObject* panel = node(scene, "Panel", &popup->transform(), {0.5f, 0.5f}, {820, 900}, {0, 100});
     image(panel, "panel", kPanel);
     Transform* p = &panel->transform();
-    label(scene, "TxtTitle", p, {0.5f, 1}, {700, 100}, {0, -30}, "Settings", 68, kWhite, TextAnchor::MiddleCenter, true);
-    top.closeSetingBtn = button(scene, "BtnClose", p, {1, 1}, {100, 100}, {-15, -15}, "button_close", kRed, "X", 52);
+    label(scene, "TxtTitle", p, {0.5f, 1}, {700, 100}, {0, -30}, "Settings", 68, kWhite,
+          TextAnchor::MiddleCenter, true);
+    top.closeSetingBtn =
+        button(scene, "BtnClose", p, {1, 1}, {100, 100}, {-15, -15}, "button_close", kRed, "X", 52);
 
     auto* setting = popup->AddComponent<TopUISetting>();
     struct SwitchRow {
@@ -616,14 +654,15 @@ void BuildTopBarSettings(Scene& scene, TopUI& top) {
     };
     for (const SwitchRow& sw : {SwitchRow{"Music", "Music", -200}, SwitchRow{"Sound", "Sound", -360}}) {
         GameObject* rowObj = node(scene, sw.name, p, {0.5f, 1}, {720, 130}, {0, sw.y});
-        label(scene, "TxtCaption", &rowObj->transform(), {0, 0.5f}, {300, 100}, {0, 0}, sw.caption, 52, kWhite,
-              TextAnchor::MiddleLeft, true);
-        Button* toggle = button(scene, "BtnToggle", &rowObj->transform(), {1, 0.5f}, {220, 100}, {-140, 0}, "switch_bg",
-                                TopUISetting::kOnBackground);
-        GameObject* dot = node(scene, "Dot", &toggle->gameObject().transform(), {0.5f, 0.5f}, {90, 90}, {55, 0});
+        label(scene, "TxtCaption", &rowObj->transform(), {0, 0.5f}, {300, 100}, {0, 0}, sw.caption, 52,
+              kWhite, TextAnchor::MiddleLeft, true);
+        Button* toggle = button(scene, "BtnToggle", &rowObj->transform(), {1, 0.5f}, {220, 100}, {-140, 0},
+                                "switch_bg", TopUISetting::kOnBackground);
+        GameObject* dot =
+            node(scene, "Dot", &toggle->gameObject().transform(), {0.5f, 0.5f}, {90, 90}, {55, 0});
         Image* dotImg = image(dot, "switch_dot", TopUISetting::kOnDot, false);
-        Text* state = label(scene, "TxtState", &rowObj->transform(), {1, 0.5f}, {120, 100}, {0, 0}, "On", 46, kWhite,
-                            TextAnchor::MiddleRight, true);
+        Text* state = label(scene, "TxtState", &rowObj->transform(), {1, 0.5f}, {120, 100}, {0, 0}, "On", 46,
+                            kWhite, TextAnchor::MiddleRight, true);
         Image* bg = toggle->gameObject().GetComponent<Image>();
         if (sw.name == std::string("Music")) {
             setting->btnMusicToggle = toggle;
@@ -639,8 +678,10 @@ void BuildTopBarSettings(Scene& scene, TopUI& top) {
             setting->rectTransformSoundDot = dot->GetComponent<RectTransform>();
         }
     }
-    top.rateUsBtn = button(scene, "BtnRateUs", p, {0.5f, 0}, {520, 130}, {0, 200}, "button_star", kGold, "Rate us", 52);
-    setting->btnRateUs = button(scene, "BtnRate", p, {0.5f, 0}, {520, 100}, {0, 50}, "button_blue", kBlue, "Like us", 44);
+    top.rateUsBtn =
+        button(scene, "BtnRateUs", p, {0.5f, 0}, {520, 130}, {0, 200}, "button_star", kGold, "Rate us", 52);
+    setting->btnRateUs =
+        button(scene, "BtnRate", p, {0.5f, 0}, {520, 100}, {0, 50}, "button_blue", kBlue, "Like us", 44);
 }
 
 }  // namespace Quelvane::screens

@@ -9,8 +9,10 @@
 //     .../QuestUI/Panel/BtnClose                               closes the panel
 //     .../QuestUI/Panel/Tabs/BtnDaily, .../Tabs/BtnAchivement  the two tabs (each with .../Noti)
 //     .../QuestUI/Panel/PopupDailyQuest                        daily tab
-//       .../PopupDailyQuest/Milestone/Fill (slider), .../Milestone/TxtMilestone, .../Milestone/BtnClaimMilestone
-//       .../PopupDailyQuest/Chest5Day/Fill (slider), .../Chest5Day/TxtMilestone5Day, .../Chest5Day/BtnClaimChest
+//       .../PopupDailyQuest/Milestone/Fill (slider), .../Milestone/TxtMilestone,
+//       .../Milestone/BtnClaimMilestone
+//       .../PopupDailyQuest/Chest5Day/Fill (slider), .../Chest5Day/TxtMilestone5Day,
+//       .../Chest5Day/BtnClaimChest
 //       .../PopupDailyQuest/HoldAll/QuestObj                   one row per daily quest, in display order
 //     .../QuestUI/Panel/PopupAchievements/HoldAll/AchievementObj   one row per achievement
 //       row children: Icon, TxtDes, TxtProcess, Slider, IconGift, TxtGiftValue, BtnClaim, Done
@@ -31,7 +33,8 @@
 //   Canvas/Screens/UIGiftPopup                                 gift popup (GIFTPOPUP)
 //     .../UIGiftPopup/Panel/TxtName, .../Panel/Rewards/UIItem (tiles; .../Icon, .../TxtAmount),
 //     .../Panel/BtnX2, .../Panel/BtnClose
-//   Canvas/Screens/ChestOpenUI                                 chest opening (OPENCHEST); the root is the tap area
+//   Canvas/Screens/ChestOpenUI                                 chest opening (OPENCHEST); the root is the tap
+//   area
 //     .../ChestOpenUI/TxtItemName, .../TxtItemAmount, .../Rewards/UIItem, .../BtnContinue
 
 #include "engine/core/Scene.h"

@@ -153,16 +153,18 @@ const char* featureLabel(GameEnum::Features f) {
 ItemUpgrade* upgradeRow(Scene& scene, Transform* parent, GameEnum::Features f) {
     GameObject* row = scene.CreateObject(GameEnum::FeatureName(f), parent);
     auto* rt = row->AddComponent<RectTransform>();
-    rt->sizeDelta = Vec2{1000, 120};
+    rt->sizeDelta = Vec2{1000, 105};
+    rt->pivot = Vec2{0.0f, 1.0f};  // the group's layout places rows by their upper-left corner
     image(row, "panel_row", Color{0.24f, 0.27f, 0.38f, 1.0f}, false);
-    label(scene, "TxtName", &row->transform(), {0, 0.5f}, {420, 100}, {30 + 210, 0}, featureLabel(f), 44,
+    label(scene, "TxtName", &row->transform(), {0, 0.5f}, {370, 100}, {30, 0}, featureLabel(f), 42,
           kWhite, TextAnchor::MiddleLeft);
-    Text* value = label(scene, "TxtValue", &row->transform(), {0.5f, 0.5f}, {220, 100}, {0, 0}, "0", 48,
+    Text* value = label(scene, "TxtValue", &row->transform(), {0.5f, 0.5f}, {200, 100}, {40, 0}, "0", 46,
                         kGold, TextAnchor::MiddleCenter, true);
-    Button* buy = button(scene, "BtnBuy", &row->transform(), {1, 0.5f}, {300, 100}, {-30 - 150, 0},
+    // Widgets pivot on their anchor: offsets below place the right edges.
+    Button* buy = button(scene, "BtnBuy", &row->transform(), {1, 0.5f}, {300, 100}, {-30, 0},
                          "button_green", kGreen);
-    icon(scene, "IconStar", &row->transform(), {1, 0.5f}, {60, 60}, {-30 - 250, 0}, "icon_star");
-    Text* price = label(scene, "TxtPrice", &row->transform(), {1, 0.5f}, {180, 100}, {-30 - 120, 0}, "10", 48,
+    icon(scene, "IconStar", &row->transform(), {1, 0.5f}, {60, 60}, {-250, 0}, "icon_star");
+    Text* price = label(scene, "TxtPrice", &row->transform(), {1, 0.5f}, {180, 100}, {-60, 0}, "10", 48,
                         kWhite, TextAnchor::MiddleCenter, true);
 
     auto* item = row->AddComponent<ItemUpgrade>();
@@ -201,8 +203,8 @@ GameObject* buildUIInGame(Scene& scene, Transform* parent) {
     icon(scene, "IconStar", t, {0, 1}, {70, 70}, {400, -160}, "icon_star");
     hud->starTxt = label(scene, "TxtStar", t, {0, 1}, {220, 70}, {560, -160}, "0", 48, kWhite,
                          TextAnchor::MiddleLeft, true);
-    label(scene, "TxtLevelCaption", t, {1, 1}, {200, 50}, {-300, -150}, "Level", 36, kWhite);
-    hud->levelTxt = label(scene, "TxtLevel", t, {1, 1}, {120, 70}, {-300, -200}, "1", 56, kGold,
+    label(scene, "TxtLevelCaption", t, {1, 1}, {200, 50}, {-190, -150}, "Level", 36, kWhite);
+    hud->levelTxt = label(scene, "TxtLevel", t, {1, 1}, {120, 70}, {-190, -200}, "1", 56, kGold,
                           TextAnchor::MiddleCenter, true);
 
     hud->stopBtn =
@@ -270,7 +272,7 @@ GameObject* buildUIInGame(Scene& scene, Transform* parent) {
     image(bottomPanel, "panel", kPanel);
     hud->bottom = brt;
     Transform* b = &bottomPanel->transform();
-    GameObject* tabs = node(scene, "Tabs", b, {0.5f, 1}, {1080, 150}, {0, -75});
+    GameObject* tabs = node(scene, "Tabs", b, {0.5f, 1}, {1080, 150}, {0, -10});
     static constexpr std::array<const char*, 3> kTabNames{"BtnGroup0", "BtnGroup1", "BtnGroup2"};
     static constexpr std::array<const char*, 3> kTabCaptions{"Attack", "Critical", "Defense"};
     for (int i = 0; i < 3; ++i) {
@@ -287,11 +289,11 @@ GameObject* buildUIInGame(Scene& scene, Transform* parent) {
     }};
     for (int g = 0; g < 3; ++g) {
         GameObject* panel =
-            node(scene, kGroupNames[static_cast<size_t>(g)], b, {0.5f, 0}, {1080, 550}, {0, 275});
+            node(scene, kGroupNames[static_cast<size_t>(g)], b, {0.5f, 0}, {1080, 480}, {0, 50});
         auto* layout = panel->AddComponent<engine::ui::LayoutGroup>();
         layout->kind = engine::ui::LayoutGroup::Kind::Vertical;
         layout->padding = {40, 40, 20, 20};
-        layout->spacing = Vec2{0, 10};
+        layout->spacing = Vec2{0, 8};
         layout->childAlignment = TextAnchor::UpperCenter;
         for (F f : groups[static_cast<size_t>(g)])
             hud->itemsUpgrade.emplace_back(upgradeRow(scene, &panel->transform(), f));

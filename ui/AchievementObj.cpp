@@ -52,11 +52,13 @@ void AchievementObj::onClickClaim() {
     const AchievementDataGroup data = *m_data;
     const int idx = data.idxAchievement();
     if (!data.canClaim() || idx < 0 || idx >= static_cast<int>(data.achievementData.size())) {
-        engine::log::warning("AchievementObj: achievement \"" + data.description + "\" cannot be claimed now");
+        engine::log::warning("AchievementObj: achievement \"" + data.description +
+                             "\" cannot be claimed now");
         Init(data);
         return;
     }
-    DataManager::ReceiveGift(true, false, kWhere, {}, data.achievementData[static_cast<size_t>(idx)].giftData);
+    DataManager::ReceiveGift(true, false, kWhere, {},
+                             data.achievementData[static_cast<size_t>(idx)].giftData);
     data.idxAchievement(idx + 1);
     Init(data);
 }

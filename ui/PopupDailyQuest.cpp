@@ -45,8 +45,8 @@ QuestObj* PopupDailyQuest::rowAt(size_t i) {
         parent ? engine::TemplateRegistry::of(scene()).instantiate(ObjPf, &parent->transform()) : nullptr;
     QuestObj* row = copy ? copy->GetComponent<QuestObj>() : nullptr;
     if (!row) {
-        engine::log::error("PopupDailyQuest: no quest row from \"" + ObjPf + "\"; quest " + std::to_string(i) +
-                           " not shown");
+        engine::log::error("PopupDailyQuest: no quest row from \"" + ObjPf + "\"; quest " +
+                           std::to_string(i) + " not shown");
         if (copy) scene().Destroy(copy);
         return nullptr;
     }

@@ -54,7 +54,8 @@ void QuestUI::GetNoti() {
     bool achievements = false;
     if (q) {
         for (const DailyQuestData& d : q->dailyQuestData) daily = daily || (d.IsComplete() && d.IsClaim());
-        for (const AchievementDataGroup& g : q->achievementDataGroup) achievements = achievements || g.canClaim();
+        for (const AchievementDataGroup& g : q->achievementDataGroup)
+            achievements = achievements || g.canClaim();
     }
     if (auto* n = notiDaily.get()) n->SetActive(daily);
     if (auto* n = notiAchievements.get()) n->SetActive(achievements);

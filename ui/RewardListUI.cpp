@@ -57,11 +57,13 @@ void RewardListUI::Initialized(const std::vector<GiftData>& giftData, bool isTwe
             obj.transform().localScale = engine::Vec3{0, 0, 0};
             engine::Handle<engine::GameObject> h(&obj);
             tweens
-                .value(0.0f, 1.0f, kTweenTime,
-                       [h, scale](float t) {
-                           if (auto* g = h.get()) g->transform().localScale = engine::Vec3{scale.x * t, scale.y * t, scale.z * t};
-                       },
-                       &obj)
+                .value(
+                    0.0f, 1.0f, kTweenTime,
+                    [h, scale](float t) {
+                        if (auto* g = h.get())
+                            g->transform().localScale = engine::Vec3{scale.x * t, scale.y * t, scale.z * t};
+                    },
+                    &obj)
                 .set_ease(engine::Ease::OutBack)
                 .set_delay(static_cast<float>(i) * kTweenStep);
         }

@@ -24,7 +24,8 @@ void RowView::ShowClaimButton(engine::ui::Button* btn, engine::GameObject* done,
     if (btn) {
         btn->gameObject().SetActive(true);
         btn->interactable = claimable;
-        if (auto* img = btn->gameObject().GetComponent<engine::ui::Image>()) img->sprite = pictures[claimable ? 1 : 0];
+        if (auto* img = btn->gameObject().GetComponent<engine::ui::Image>())
+            img->sprite = pictures[claimable ? 1 : 0];
     }
     if (done) done->SetActive(false);
 }

@@ -11,7 +11,8 @@ namespace Quelvane {
 
 namespace {
 
-// Row i of `list`, made from `path` under `hold` when the list is shorter; null (logged) when it cannot be made.
+// Row i of `list`, made from `path` under `hold` when the list is shorter; null (logged) when it cannot be
+// made.
 template <class Row>
 Row* rowAt(engine::Scene& scene, std::vector<engine::Handle<Row>>& list, size_t i, const std::string& path,
            const engine::Handle<engine::GameObject>& hold) {
@@ -23,7 +24,8 @@ Row* rowAt(engine::Scene& scene, std::vector<engine::Handle<Row>>& list, size_t 
         parent ? engine::TemplateRegistry::of(scene).instantiate(path, &parent->transform()) : nullptr;
     Row* row = copy ? copy->GetComponent<Row>() : nullptr;
     if (!row) {
-        engine::log::error("ShopUI: no pack row from \"" + path + "\"; pack " + std::to_string(i) + " not shown");
+        engine::log::error("ShopUI: no pack row from \"" + path + "\"; pack " + std::to_string(i) +
+                           " not shown");
         if (copy) scene.Destroy(copy);
         return nullptr;
     }
@@ -71,15 +73,18 @@ void ShopUI::InitPack() {
 }
 
 void ShopUI::InitPackChest() {
-    if (const DataManager* dm = tables()) fill(scene(), listPackChest, dm->packChest.data, packChestPf, holdPackChest);
+    if (const DataManager* dm = tables())
+        fill(scene(), listPackChest, dm->packChest.data, packChestPf, holdPackChest);
 }
 
 void ShopUI::InitPackGem() {
-    if (const DataManager* dm = tables()) fill(scene(), listPackGem, dm->packGem.data, packGemPf, holdPackGem);
+    if (const DataManager* dm = tables())
+        fill(scene(), listPackGem, dm->packGem.data, packGemPf, holdPackGem);
 }
 
 void ShopUI::InitPackGold() {
-    if (const DataManager* dm = tables()) fill(scene(), listPackGold, dm->packGold.data, packGoldPf, holdPackGold);
+    if (const DataManager* dm = tables())
+        fill(scene(), listPackGold, dm->packGold.data, packGoldPf, holdPackGold);
 }
 
 }  // namespace Quelvane

@@ -122,11 +122,12 @@ void TopUI::countUp(int& counter, engine::Tween& tween, const char* invokeName, 
                if (startValue < endValue && showAnim) {
                    if (auto* f = fxHandle.get()) f->Play(kBurstState);
                }
-               *slot = engine::TweenSystem::of(scene())
-                           .value(static_cast<float>(startValue), static_cast<float>(endValue), 1.0f,
-                                  [target](float v) { *target = static_cast<int>(std::lround(v)); },
-                                  &gameObject())
-                           .set_ease(engine::Ease::Linear);
+               *slot =
+                   engine::TweenSystem::of(scene())
+                       .value(
+                           static_cast<float>(startValue), static_cast<float>(endValue), 1.0f,
+                           [target](float v) { *target = static_cast<int>(std::lround(v)); }, &gameObject())
+                       .set_ease(engine::Ease::Linear);
            });
 }
 

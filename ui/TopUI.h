@@ -75,8 +75,8 @@ public:
 
 private:
     // One count-up: the counter, its tween, its delayed start and its burst.
-    void countUp(int& counter, engine::Tween& tween, const char* invokeName, engine::Animator* fx, int startValue,
-                 int endValue, float delayTime, bool showAnim);
+    void countUp(int& counter, engine::Tween& tween, const char* invokeName, engine::Animator* fx,
+                 int startValue, int endValue, float delayTime, bool showAnim);
 
     int coinCounter_ = 0;
     int gemCounter_ = 0;

@@ -46,8 +46,8 @@ void TopUISetting::Start() {
     DisableOrEnableSound();
 }
 
-void TopUISetting::showSwitch(bool on, engine::ui::Image* background, engine::ui::Image* dot, engine::ui::Text* label,
-                              engine::ui::RectTransform* knob, engine::Vec3 origin) {
+void TopUISetting::showSwitch(bool on, engine::ui::Image* background, engine::ui::Image* dot,
+                              engine::ui::Text* label, engine::ui::RectTransform* knob, engine::Vec3 origin) {
     if (background) background->color = on ? kOnBackground : kOffBackground;
     if (dot) dot->color = on ? kOnDot : kOffDot;
     if (label) label->text = on ? "On" : "Off";

@@ -74,8 +74,8 @@ public:
 
 private:
     // Shows a switch on (green, knob at `origin`) or off (red, knob mirrored).
-    static void showSwitch(bool on, engine::ui::Image* background, engine::ui::Image* dot, engine::ui::Text* label,
-                           engine::ui::RectTransform* knob, engine::Vec3 origin);
+    static void showSwitch(bool on, engine::ui::Image* background, engine::ui::Image* dot,
+                           engine::ui::Text* label, engine::ui::RectTransform* knob, engine::Vec3 origin);
     // The music look and stored value without any music call.
     void setMusicLook(bool on);
 

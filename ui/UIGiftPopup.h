@@ -27,7 +27,8 @@ public:
     std::function<void()> hideCb;
 
     // Lists `giftData` (already granted); `isShowX2` shows the double-reward button.
-    void ShowGift(std::function<void()> hideCb, bool isShowX2, const std::vector<GiftData>& giftData) override;
+    void ShowGift(std::function<void()> hideCb, bool isShowX2,
+                  const std::vector<GiftData>& giftData) override;
 
     // Base rule, then the close callback once.
     void OnDisable() override;

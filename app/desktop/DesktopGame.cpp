@@ -57,7 +57,7 @@ bool DesktopGame::start() {
     const char* driver = SDL_GetCurrentVideoDriver();
     headless_ = !window_.window() || (driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0));
     audio_.open();
-    renderer_.set_target(window_.renderer());
+    renderer_.set_target(window_.renderer(), window_.surface());
     renderer_.load_fonts();
     buildScene();
     return true;
@@ -147,7 +147,11 @@ void DesktopGame::frame(double realSeconds) {
             case present::InputRouter::Action::Quit: quit_ = true; break;
             case present::InputRouter::Action::ToggleFullscreen: window_.toggleFullscreen(); break;
             case present::InputRouter::Action::Resized:
-                if (window_.syncToWindow()) renderer_.set_target(window_.renderer());
+                // The renderer lets go of its textures before the window replaces the SDL renderer
+                // that owns them (they would be freed under it otherwise).
+                renderer_.set_target(nullptr);
+                window_.syncToWindow();
+                renderer_.set_target(window_.renderer(), window_.surface());
                 fit();
                 break;
             case present::InputRouter::Action::FocusLost:

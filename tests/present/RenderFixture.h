@@ -23,7 +23,7 @@ protected:
         surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
         sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
         renderer = std::make_unique<present::Renderer>();
-        renderer->set_target(sdl);
+        renderer->set_target(sdl, surface);
         renderer->load_fonts();
     }
     void TearDown() override {

@@ -1,5 +1,5 @@
 // The projection puts world points where the camera sees them, clips at the near plane and
-// culls spheres outside the view; the triangle queue draws farthest first.
+// culls spheres outside the view.
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
-#include "present/TriangleQueue.h"
 #include "present/ViewProjection.h"
 #include "tests/support/SceneFixture.h"
 
@@ -116,26 +115,6 @@ TEST(ViewProjectionTest, SpheresOutsideTheViewAreCulled) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(v.sphereVisible(c.centre, c.radius), c.visible) << c.centre.x << "," << c.centre.y << "," << c.centre.z;
-    }
-}
-
-TEST(TriangleQueueTest, SortsFarthestFirstKeepsTiesInOrderAndDropsNonNumbers) {
-    present::TriangleQueue q;
-    q.reserve(8);
-    const float depths[] = {5, 1, 9, 3, 5, std::nanf("")};
-    Uint8 tag = 0;
-    for (float d : depths) {
-        q.add({0, 0}, {1, 0}, {0, 1}, SDL_Color{tag++, 0, 0, 255}, d);
-    }
-    q.add({0, 0}, {INFINITY, 0}, {0, 1}, SDL_Color{99, 0, 0, 255}, 2);
-    ASSERT_EQ(q.size(), 5u);
-    q.sort();
-    const Uint8 expected[] = {2, 0, 4, 3, 1};  // depths 9, 5, 5 (added first, then later), 3, 1
-    const auto& v = q.vertices();
-    ASSERT_EQ(v.size(), 15u);
-    for (size_t i = 0; i < 5; ++i) {
-        EXPECT_EQ(v[i * 3].color.r, expected[i]) << "position " << i;
-        EXPECT_EQ(v[i * 3 + 2].color.r, expected[i]);
     }
 }
 

@@ -66,7 +66,7 @@ TEST_F(RendererTest, DemoFrameIsDetailedAndTheHudAddsToIt) {
     surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
     sdl = SDL_CreateSoftwareRenderer(surface);
     renderer = std::make_unique<present::Renderer>();
-    renderer->set_target(sdl);
+    renderer->set_target(sdl, surface);
     ASSERT_TRUE(renderer->load_fonts());
     o.hud = true;
     present::DemoScene::Build(*scene, o);

@@ -48,12 +48,15 @@ TEST_P(MenuTabTest, TabShowsItsScreenAloneAndMovesTheHighlight) {
     EXPECT_TRUE(shown("Canvas/TopUI"));
     for (const char* tab : {"TabShop", "TabSkill", "TabMain", "TabUpgrade"})
         EXPECT_EQ(labelShown(tab), std::string(tab) == c.tab) << tab;
-    EXPECT_EQ(built.bottomUI->currentBtn.get(), find(std::string("Canvas/BottomUI/") + c.tab)->GetComponent<Quelvane::ButtonDown>());
+    EXPECT_EQ(built.bottomUI->currentBtn.get(),
+              find(std::string("Canvas/BottomUI/") + c.tab)->GetComponent<Quelvane::ButtonDown>());
 }
 
 INSTANTIATE_TEST_SUITE_P(Tabs, MenuTabTest,
-                         ::testing::Values(TabCase{"TabShop", UIName::SHOP}, TabCase{"TabSkill", UIName::SKILLS},
-                                           TabCase{"TabUpgrade", UIName::UPGRADES}, TabCase{"TabMain", UIName::MAIN}));
+                         ::testing::Values(TabCase{"TabShop", UIName::SHOP},
+                                           TabCase{"TabSkill", UIName::SKILLS},
+                                           TabCase{"TabUpgrade", UIName::UPGRADES},
+                                           TabCase{"TabMain", UIName::MAIN}));
 
 TEST_F(MenuTest, OpensOnTheMainTabWithOneClick) {
     expectOnly(UIName::MAIN);
@@ -135,8 +138,10 @@ TEST_P(MenuCountUpTest, GoldNotificationCountsAfterItsDelayAndBurstsOnARise) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, MenuCountUpTest,
-                         ::testing::Values(CountCase{0, -5, true, 0, false}, CountCase{10, 60, true, 60, true},
-                                           CountCase{10, 60, false, 60, false}, CountCase{60, 10, true, 10, false}));
+                         ::testing::Values(CountCase{0, -5, true, 0, false},
+                                           CountCase{10, 60, true, 60, true},
+                                           CountCase{10, 60, false, 60, false},
+                                           CountCase{60, 10, true, 10, false}));
 
 TEST_F(MenuTest, GemNotificationUsesTheGemBurst) {
     Quelvane::DataManager::OnAddGem.Invoke(0, 5, 0.0f, true);

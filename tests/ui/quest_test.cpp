@@ -48,16 +48,19 @@ protected:
         Quelvane::AchievementDataGroup kills;
         kills.type = AchievementType::KILLENEMY;
         kills.description = "Defeat enemies";
-        kills.achievementData = {{10, {GiftData{RES_type::GOLD, 200, "Gold"}}},
-                                 {20, {GiftData{RES_type::GEM, 5, "Gems"}, GiftData{RES_type::CHEST_BIG, 1, "Big Chest"}}},
-                                 {30, {GiftData{RES_type::GOLD, 1000, "Gold"}}}};
+        kills.achievementData = {
+            {10, {GiftData{RES_type::GOLD, 200, "Gold"}}},
+            {20, {GiftData{RES_type::GEM, 5, "Gems"}, GiftData{RES_type::CHEST_BIG, 1, "Big Chest"}}},
+            {30, {GiftData{RES_type::GOLD, 1000, "Gold"}}}};
         Quelvane::AchievementDataGroup login;
         login.type = AchievementType::LOGIN;
         login.description = "Log in";
         login.achievementData = {{1, {GiftData{RES_type::GEM, 3, "Gems"}}}};
         c.achievementDataGroup = {kills, login};
-        c.dailyMilestoneGift = {{40, {GiftData{RES_type::GOLD, 500, "Gold"}, GiftData{RES_type::GEM, 10, "Gems"}}}};
-        c.day5MilestoneGift = {5, {GiftData{RES_type::GEM, 50, "Gems"}, GiftData{RES_type::CHEST_ROYAL, 1, "Royal Chest"}}};
+        c.dailyMilestoneGift = {
+            {40, {GiftData{RES_type::GOLD, 500, "Gold"}, GiftData{RES_type::GEM, 10, "Gems"}}}};
+        c.day5MilestoneGift = {
+            5, {GiftData{RES_type::GEM, 50, "Gems"}, GiftData{RES_type::CHEST_ROYAL, 1, "Royal Chest"}}};
         questManager->LoadTables(c);
         PrepareQuests();
     }
@@ -74,7 +77,9 @@ protected:
         ASSERT_TRUE(press(std::string(kPanel) + "/Tabs/BtnAchivement"));
         step(1);
     }
-    float sliderAt(const std::string& path) { return find(path)->GetComponent<engine::ui::Slider>()->value(); }
+    float sliderAt(const std::string& path) {
+        return find(path)->GetComponent<engine::ui::Slider>()->value();
+    }
     // The path of row i below HoldAll (rows are in display order).
     std::string dailyRow(int i) { return std::string(kDaily) + "/HoldAll/" + rowName(kDaily, i); }
     std::string achRow(int i) { return std::string(kAch) + "/HoldAll/" + rowName(kAch, i); }
@@ -82,7 +87,8 @@ protected:
         auto& kids = find(std::string(popup) + "/HoldAll")->transform().children();
         // Rows share one name; reach row i by giving it a unique one.
         std::string name = kids[static_cast<size_t>(i)]->gameObject().name;
-        if (name.find('#') == std::string::npos) kids[static_cast<size_t>(i)]->gameObject().name = name + "#" + std::to_string(i);
+        if (name.find('#') == std::string::npos)
+            kids[static_cast<size_t>(i)]->gameObject().name = name + "#" + std::to_string(i);
         return kids[static_cast<size_t>(i)]->gameObject().name;
     }
 };

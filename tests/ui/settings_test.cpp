@@ -33,7 +33,9 @@ protected:
         step(1);
     }
 
-    Quelvane::TopUISetting* setting() { return find("Canvas/TopUI/PopupSetting")->GetComponent<Quelvane::TopUISetting>(); }
+    Quelvane::TopUISetting* setting() {
+        return find("Canvas/TopUI/PopupSetting")->GetComponent<Quelvane::TopUISetting>();
+    }
     const engine::AudioEvent* lastMusic() {
         return engine::AudioSystem::of(*scene).recording().last(engine::AudioEventKind::Play);
     }

@@ -56,16 +56,18 @@ TEST_F(ShopTest, RowsAreMadeOnceAndInitialisedOnEveryShow) {
     ASSERT_TRUE(press("Canvas/BottomUI/TabMain/Btn"));
     openShop();
     EXPECT_EQ(shop->listPackGold[0].get(), firstGold);
-    EXPECT_EQ(allChildren(std::string(kShop) + "/Gold/Hold"), static_cast<int>(dataManager->packGold.data.size()));
-    EXPECT_EQ(allChildren(std::string(kShop) + "/Chests/Hold"), static_cast<int>(dataManager->packChest.data.size()));
+    EXPECT_EQ(allChildren(std::string(kShop) + "/Gold/Hold"),
+              static_cast<int>(dataManager->packGold.data.size()));
+    EXPECT_EQ(allChildren(std::string(kShop) + "/Chests/Hold"),
+              static_cast<int>(dataManager->packChest.data.size()));
     EXPECT_TRUE(shop->listPackGem[0]->isClaimable());
     EXPECT_FALSE(shop->listPackGem[0]->adsRequire->activeSelf());
 }
 
 struct BuyCase {
     const char* name;
-    bool chest;   // the first chest pack, else the first resource pack
-    int offset;   // balance minus price (below 0: it cannot be paid)
+    bool chest;  // the first chest pack, else the first resource pack
+    int offset;  // balance minus price (below 0: it cannot be paid)
 };
 
 class ShopBuyTest : public ShopTest, public ::testing::WithParamInterface<BuyCase> {};
@@ -73,9 +75,11 @@ class ShopBuyTest : public ShopTest, public ::testing::WithParamInterface<BuyCas
 TEST_P(ShopBuyTest, PurchasePaysOnlyWhatTheBalanceCovers) {
     const BuyCase& c = GetParam();
     openShop();
-    const RES_type payType = c.chest ? dataManager->packChest.data[0].typePrice : dataManager->packGold.data[0].typePrice;
+    const RES_type payType =
+        c.chest ? dataManager->packChest.data[0].typePrice : dataManager->packGold.data[0].typePrice;
     const int price = c.chest ? dataManager->packChest.data[0].price : dataManager->packGold.data[0].price;
-    const RES_type getType = c.chest ? dataManager->packChest.data[0].typeResource : dataManager->packGold.data[0].typeReceive;
+    const RES_type getType =
+        c.chest ? dataManager->packChest.data[0].typeResource : dataManager->packGold.data[0].typeReceive;
     const int amount = c.chest ? dataManager->packChest.data[0].amount : dataManager->packGold.data[0].amount;
     setRes(payType, price + c.offset);
     const int had = res(getType);
@@ -100,8 +104,9 @@ TEST_P(ShopBuyTest, PurchasePaysOnlyWhatTheBalanceCovers) {
 
 INSTANTIATE_TEST_SUITE_P(Packs, ShopBuyTest,
                          ::testing::Values(BuyCase{"ChestShort", true, -1}, BuyCase{"ChestExact", true, 0},
-                                           BuyCase{"ChestWithChange", true, 7}, BuyCase{"GoldShort", false, -1},
-                                           BuyCase{"GoldExact", false, 0}, BuyCase{"GoldWithChange", false, 7}),
+                                           BuyCase{"ChestWithChange", true, 7},
+                                           BuyCase{"GoldShort", false, -1}, BuyCase{"GoldExact", false, 0},
+                                           BuyCase{"GoldWithChange", false, 7}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShopTest, AdGatedPackWithoutARewardedAdGrantsNothing) {
