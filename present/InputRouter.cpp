@@ -114,8 +114,9 @@ InputRouter::Action InputRouter::handle(const SDL_Event& e) {
         }
         case SDL_KEYDOWN:
             if (e.key.keysym.sym == SDLK_F11) return e.key.repeat ? Action::None : Action::ToggleFullscreen;
-            if (!e.key.repeat) key(e.key.keysym.sym, true);
-            return Action::None;
+            if (e.key.repeat) return Action::None;
+            key(e.key.keysym.sym, true);
+            return e.key.keysym.sym == SDLK_ESCAPE ? Action::Back : Action::None;
         case SDL_KEYUP:
             key(e.key.keysym.sym, false);
             return Action::None;

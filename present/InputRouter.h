@@ -3,7 +3,7 @@
 // goes to the widgets first (engine::ui input routing) and then to engine::Input with whether a
 // widget took it (the arena ignores those); WASD and the arrow keys move the on-screen joysticks
 // and set engine::Input keys; Escape and Space are passed on as keys. Window events the program
-// must act on (quit, F11, focus, size) come back as an Action.
+// must act on (quit, F11, focus, size, Escape as the back key) come back as an Action.
 
 #include <SDL.h>
 
@@ -21,7 +21,7 @@ namespace present {
 class InputRouter {
 public:
     // What the program should do after an event.
-    enum class Action { None, Quit, ToggleFullscreen, FocusLost, FocusGained, Resized };
+    enum class Action { None, Quit, ToggleFullscreen, FocusLost, FocusGained, Resized, Back };
 
     explicit InputRouter(engine::Scene& scene);
 

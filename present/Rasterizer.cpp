@@ -72,13 +72,15 @@ struct FloorStepper {
     int64_t ceil() const { return r != 0 ? q + 1 : q; }
 };
 
-uint32_t blend(uint32_t dst, uint32_t src, uint32_t alpha) {
+// src over dst with alpha out of 255, per channel rounded: (v + 128 + (v + 128) / 256) / 256 is
+// v / 255 exactly for these ranges. Red and blue share one multiply, green has its own.
+inline uint32_t blend(uint32_t dst, uint32_t src, uint32_t alpha) {
     const uint32_t inv = 255u - alpha;
-    auto ch = [&](int shift) {
-        uint32_t v = ((src >> shift) & 0xffu) * alpha + ((dst >> shift) & 0xffu) * inv + 128u;
-        return ((v + (v >> 8)) >> 8) << shift;
-    };
-    return 0xff000000u | ch(16) | ch(8) | ch(0);
+    uint32_t rb = (src & 0x00ff00ffu) * alpha + (dst & 0x00ff00ffu) * inv + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+    uint32_t g = ((src >> 8) & 0xffu) * alpha + ((dst >> 8) & 0xffu) * inv + 0x80u;
+    g = ((g + (g >> 8)) >> 8) & 0xffu;
+    return 0xff000000u | rb | (g << 8);
 }
 
 template <bool kTest, bool kWrite, bool kBlend>
@@ -185,42 +187,46 @@ bool Rasterizer::triangle(const Vertex& va, const Vertex& vb, const Vertex& vc, 
     // to row that start grows by b * kSub. Each edge bounds the row's span from one side:
     // a > 0: x >= ceil((bias - start) / (a kSub)); a < 0: x <= floor((start - bias) / (-a kSub));
     // a == 0: all or nothing.
-    FloorStepper bound[3];
-    int64_t flatStart[3] = {0, 0, 0};
+    FloorStepper left[3], right[3];
+    int leftCount = 0, rightCount = 0;
+    int64_t flatStart[3] = {0, 0, 0}, flatStep[3] = {0, 0, 0}, flatBias[3] = {0, 0, 0};
+    int flatCount = 0;
     const int64_t firstCentre = rowFirst * kSub + kSub / 2;
-    for (int i = 0; i < 3; ++i) {
-        const Edge& edge = e[i];
+    for (const Edge& edge : e) {
         const int64_t start = edge.a * (kSub / 2) + edge.b * firstCentre + edge.c;
         const int64_t rowStep = edge.b * kSub;
         if (edge.a > 0) {
-            bound[i].start(edge.bias - start, edge.a * kSub, -rowStep);
+            left[leftCount++].start(edge.bias - start, edge.a * kSub, -rowStep);
         } else if (edge.a < 0) {
-            bound[i].start(start - edge.bias, -edge.a * kSub, rowStep);
+            right[rightCount++].start(start - edge.bias, -edge.a * kSub, rowStep);
         } else {
-            flatStart[i] = start;
+            flatStart[flatCount] = start;
+            flatStep[flatCount] = rowStep;
+            flatBias[flatCount++] = edge.bias;
         }
     }
     bool any = false;
-    for (int64_t iy = rowFirst; iy <= rowLast; ++iy) {
+    // 1/z at the centre of pixel 0 of the first row, then per row.
+    double zRow = z[0] + dzdx * (0.5 - px0) + dzdy * (static_cast<double>(rowFirst) + 0.5 - py0);
+    for (int64_t iy = rowFirst; iy <= rowLast; ++iy, zRow += dzdy) {
         int64_t lo = colFirst, hi = colLast;
-        for (int i = 0; i < 3; ++i) {
-            const Edge& edge = e[i];
-            if (edge.a > 0) {
-                lo = std::max(lo, bound[i].ceil());
-                bound[i].next();
-            } else if (edge.a < 0) {
-                hi = std::min(hi, bound[i].floor());
-                bound[i].next();
-            } else {
-                if (flatStart[i] < edge.bias) hi = -1;
-                flatStart[i] += edge.b * kSub;
-            }
+        for (int i = 0; i < leftCount; ++i) {
+            lo = std::max(lo, left[i].ceil());
+            left[i].next();
+        }
+        for (int i = 0; i < rightCount; ++i) {
+            hi = std::min(hi, right[i].floor());
+            right[i].next();
+        }
+        for (int i = 0; i < flatCount; ++i) {
+            if (flatStart[i] < flatBias[i]) hi = -1;
+            flatStart[i] += flatStep[i];
         }
         if (lo > hi) continue;
         any = true;
         covered_ += static_cast<uint64_t>(hi - lo + 1);
         const int x0 = static_cast<int>(lo), x1 = static_cast<int>(hi);
-        const double zStart = z[0] + dzdx * (static_cast<double>(x0) + 0.5 - px0) + dzdy * (static_cast<double>(iy) + 0.5 - py0);
+        const double zStart = zRow + dzdx * static_cast<double>(x0);
         uint32_t* row = pixels_ + static_cast<std::ptrdiff_t>(iy) * pitch_;
         float* drow = depth_.data() + static_cast<std::ptrdiff_t>(iy) * width_;
         const float zs = static_cast<float>(zStart), dz = static_cast<float>(dzdx);

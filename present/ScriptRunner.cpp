@@ -64,6 +64,11 @@ std::optional<std::vector<ScriptRunner::Command>> ScriptRunner::Parse(std::strin
             std::string_view s = word(rest);
             if (!number(s, c.value) || c.value < 0 || !rest.empty()) return bad("wait needs a number of seconds");
             c.kind = Kind::Wait;
+        } else if (verb == "until") {
+            std::string_view s = word(rest);
+            if (!number(s, c.value) || c.value < 0 || rest.empty()) return bad("until needs a number of seconds and a path");
+            c.kind = Kind::Until;
+            c.text = std::string(rest);
         } else if (verb == "tap") {
             std::string_view xs = word(rest), ys = word(rest);
             if (!number(xs, c.value) || !number(ys, c.value2) || !rest.empty()) return bad("tap needs x and y in pixels");
@@ -111,8 +116,23 @@ ScriptRunner::ScriptRunner(std::vector<Command> commands) : commands_(std::move(
 
 void ScriptRunner::update(double seconds, Host& host) {
     using Kind = Command::Kind;
-    if (std::isfinite(seconds) && seconds > 0) wait_ -= seconds;
-    while (wait_ <= 1e-9 && next_ < commands_.size()) {
+    const double dt = std::isfinite(seconds) && seconds > 0 ? seconds : 0.0;
+    wait_ -= dt;
+    if (waitingFor_) {
+        const Command& c = commands_[next_ - 1];
+        if (host.shown(c.text)) {
+            waitingFor_ = false;
+        } else if ((untilLeft_ -= dt) < -1e-9) {
+            waitingFor_ = false;
+            ++failures_;
+            engine::log::warning("script line " + std::to_string(c.line) + ": " + c.text + " did not show within " +
+                                 std::to_string(static_cast<int>(c.value)) + " s");
+        } else {
+            if (wait_ < 0) wait_ = 0;
+            return;
+        }
+    }
+    while (!waitingFor_ && wait_ <= 1e-9 && next_ < commands_.size()) {
         const Command& c = commands_[next_++];
         bool ok = true;
         switch (c.kind) {
@@ -123,6 +143,12 @@ void ScriptRunner::update(double seconds, Host& host) {
             case Kind::Key: ok = host.key(c.text); break;
             case Kind::Screenshot: ok = host.screenshot(c.text); break;
             case Kind::Dump: ok = host.dump(); break;
+            case Kind::Until:
+                if (!host.shown(c.text)) {
+                    waitingFor_ = true;
+                    untilLeft_ = c.value;
+                }
+                break;
         }
         if (!ok) {
             ++failures_;

@@ -2,6 +2,7 @@
 // Scripts that drive the game like a player, one command a line:
 //   press <widget path>     a tap at the centre of a button ("Canvas/Screens/MainUI/BtnPlay")
 //   wait <seconds>          lets the game run on
+//   until <seconds> <path>  lets the game run until the object at the path is shown (fails after <seconds>)
 //   tap <x> <y>             a tap at a screen point (pixels)
 //   clock +<hours>h         moves the wall clock forward
 //   key <name>              presses and releases a key (escape, space, w, a, s, d, left, right, up, down)
@@ -21,11 +22,11 @@ class ScriptRunner {
 public:
     // One command of a script.
     struct Command {
-        enum class Kind { Press, Wait, Tap, Clock, Key, Screenshot, Dump };
+        enum class Kind { Press, Wait, Tap, Clock, Key, Screenshot, Dump, Until };
         Kind kind = Kind::Wait;
         // Widget path, key name or file path.
         std::string text;
-        // Seconds to wait, hours of clock, or the tap's x.
+        // Seconds to wait (at most, for until), hours of clock, or the tap's x.
         double value = 0;
         // The tap's y.
         double value2 = 0;
@@ -43,6 +44,8 @@ public:
         virtual bool key(const std::string& name) = 0;
         virtual bool screenshot(const std::string& path) = 0;
         virtual bool dump() = 0;
+        // Whether the object at a path from the scene's roots exists and is active in the hierarchy.
+        virtual bool shown(const std::string& path) = 0;
     };
 
     // The commands of a script text; none, with `error` as "line N: ...", when a line is bad.
@@ -55,7 +58,7 @@ public:
     // Runs every command due after `seconds` more of game time (waits count it down).
     void update(double seconds, Host& host);
     // Whether every command has run.
-    bool finished() const { return next_ >= commands_.size() && wait_ <= 0; }
+    bool finished() const { return next_ >= commands_.size() && wait_ <= 0 && !waitingFor_; }
     // Commands whose action failed (each logged with its line).
     int failures() const { return failures_; }
     // Commands run so far.
@@ -65,6 +68,9 @@ private:
     std::vector<Command> commands_;
     size_t next_ = 0;
     double wait_ = 0;
+    // An until command is holding the script; the game time it has left.
+    bool waitingFor_ = false;
+    double untilLeft_ = 0;
     int failures_ = 0;
 };
 

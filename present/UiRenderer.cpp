@@ -55,6 +55,13 @@ UiRenderer::Icon UiRenderer::IconFor(const std::string& sprite) {
     if (has_word(sprite, "chest")) return Icon::Chest;
     if (has_word(sprite, "heart") || has_word(sprite, "life")) return Icon::Heart;
     if (has_word(sprite, "pause")) return Icon::Pause;
+    if (has_word(sprite, "tab")) return has_word(sprite, "off") ? Icon::TabOff : Icon::TabOn;
+    if (has_word(sprite, "battle") || has_word(sprite, "sword")) return Icon::Sword;
+    if (has_word(sprite, "skill")) return Icon::Bolt;
+    if (has_word(sprite, "shop")) return Icon::Bag;
+    if (has_word(sprite, "upgrade")) return Icon::Arrow;
+    if (has_word(sprite, "hero")) return Icon::Hero;
+    if (has_word(sprite, "lock")) return Icon::Lock;
     if (has_word(sprite, "circle") || has_word(sprite, "knob") || has_word(sprite, "joystick") ||
         has_word(sprite, "round") || has_word(sprite, "dot"))
         return Icon::Circle;
@@ -213,6 +220,82 @@ void UiRenderer::drawIcon(Icon icon, SDL_FRect area, SDL_Color tint) {
             SDL_Color w = t({255, 255, 255, 255});
             painter_.roundedRect({r.x + r.w * 0.32f, r.y + r.h * 0.28f, r.w * 0.12f, r.h * 0.44f}, r.w * 0.03f, w, w);
             painter_.roundedRect({r.x + r.w * 0.56f, r.y + r.h * 0.28f, r.w * 0.12f, r.h * 0.44f}, r.w * 0.03f, w, w);
+            break;
+        }
+        case Icon::TabOff:
+        case Icon::TabOn: {
+            const bool on = icon == Icon::TabOn;
+            SDL_FRect tile = inset(area, 0.03f);
+            float radius = std::min(tile.w, tile.h) * 0.14f;
+            painter_.roundedRect(tile, radius, t(on ? SDL_Color{90, 150, 235, 255} : SDL_Color{62, 70, 92, 255}),
+                                 t(on ? SDL_Color{45, 95, 190, 255} : SDL_Color{40, 45, 62, 255}));
+            if (on) {
+                painter_.roundedRect({tile.x + radius, tile.y + tile.h * 0.04f, tile.w - radius * 2, tile.h * 0.05f},
+                                     tile.h * 0.025f, t({255, 215, 80, 255}), t({240, 180, 40, 255}));
+            }
+            break;
+        }
+        case Icon::Sword: {
+            SDL_Color steel = t({225, 232, 245, 255}), edge = t({160, 170, 190, 255});
+            float cx = r.x + r.w * 0.5f;
+            const SDL_FPoint blade[4] = {{cx, r.y + r.h * 0.04f}, {cx + r.w * 0.09f, r.y + r.h * 0.16f},
+                                         {cx + r.w * 0.09f, r.y + r.h * 0.66f}, {cx - r.w * 0.09f, r.y + r.h * 0.66f}};
+            const SDL_FPoint tip[3] = {{cx, r.y + r.h * 0.04f}, {cx - r.w * 0.09f, r.y + r.h * 0.66f},
+                                       {cx - r.w * 0.09f, r.y + r.h * 0.16f}};
+            painter_.convex(blade, 4, steel);
+            painter_.convex(tip, 3, edge);
+            painter_.roundedRect({r.x + r.w * 0.22f, r.y + r.h * 0.64f, r.w * 0.56f, r.h * 0.08f}, r.h * 0.03f,
+                                 t({255, 205, 70, 255}), t({200, 140, 30, 255}));
+            painter_.roundedRect({cx - r.w * 0.06f, r.y + r.h * 0.72f, r.w * 0.12f, r.h * 0.16f}, 0,
+                                 t({130, 80, 40, 255}), t({95, 55, 25, 255}));
+            painter_.ellipse({cx - r.w * 0.08f, r.y + r.h * 0.86f, r.w * 0.16f, r.h * 0.12f}, t({255, 205, 70, 255}),
+                             t({200, 140, 30, 255}), 12);
+            break;
+        }
+        case Icon::Bolt: {
+            SDL_Color y = t({255, 220, 60, 255}), o = t({245, 160, 30, 255});
+            const SDL_FPoint upper[4] = {{r.x + r.w * 0.58f, r.y + r.h * 0.04f}, {r.x + r.w * 0.62f, r.y + r.h * 0.42f},
+                                         {r.x + r.w * 0.2f, r.y + r.h * 0.56f}, {r.x + r.w * 0.3f, r.y + r.h * 0.5f}};
+            const SDL_FPoint lower[4] = {{r.x + r.w * 0.8f, r.y + r.h * 0.44f}, {r.x + r.w * 0.38f, r.y + r.h * 0.96f},
+                                         {r.x + r.w * 0.42f, r.y + r.h * 0.58f}, {r.x + r.w * 0.5f, r.y + r.h * 0.47f}};
+            painter_.convex(upper, 4, y);
+            painter_.convex(lower, 4, o);
+            painter_.triangle({r.x + r.w * 0.3f, r.y + r.h * 0.5f}, {r.x + r.w * 0.8f, r.y + r.h * 0.44f},
+                              {r.x + r.w * 0.42f, r.y + r.h * 0.58f}, y);
+            break;
+        }
+        case Icon::Bag: {
+            painter_.roundedRect({r.x + r.w * 0.3f, r.y + r.h * 0.08f, r.w * 0.4f, r.h * 0.22f}, r.w * 0.1f,
+                                 t({150, 95, 45, 255}), t({120, 70, 30, 255}));
+            painter_.roundedRect({r.x + r.w * 0.38f, r.y + r.h * 0.14f, r.w * 0.24f, r.h * 0.16f}, r.w * 0.06f,
+                                 t({62, 70, 92, 255}), t({62, 70, 92, 255}));
+            painter_.roundedRect({r.x + r.w * 0.14f, r.y + r.h * 0.28f, r.w * 0.72f, r.h * 0.64f}, r.w * 0.12f,
+                                 t({235, 160, 60, 255}), t({190, 110, 35, 255}));
+            painter_.ellipse(inset({r.x + r.w * 0.14f, r.y + r.h * 0.34f, r.w * 0.72f, r.h * 0.58f}, 0.27f),
+                             t({255, 225, 90, 255}), t({230, 175, 40, 255}), 16);
+            break;
+        }
+        case Icon::Arrow: {
+            SDL_Color g = t({90, 220, 110, 255}), d = t({50, 170, 80, 255});
+            painter_.triangle({r.x + r.w * 0.5f, r.y + r.h * 0.06f}, {r.x + r.w * 0.9f, r.y + r.h * 0.5f},
+                              {r.x + r.w * 0.1f, r.y + r.h * 0.5f}, g);
+            painter_.roundedRect({r.x + r.w * 0.33f, r.y + r.h * 0.48f, r.w * 0.34f, r.h * 0.44f}, r.w * 0.04f, g, d);
+            break;
+        }
+        case Icon::Hero: {
+            SDL_Color skin = t({250, 205, 160, 255}), cloth = t({70, 120, 220, 255});
+            painter_.roundedRect({r.x + r.w * 0.14f, r.y + r.h * 0.56f, r.w * 0.72f, r.h * 0.4f}, r.w * 0.2f, cloth,
+                                 t({45, 80, 170, 255}));
+            painter_.ellipse({r.x + r.w * 0.3f, r.y + r.h * 0.1f, r.w * 0.4f, r.h * 0.42f}, skin, t({225, 170, 125, 255}), 20);
+            break;
+        }
+        case Icon::Lock: {
+            SDL_Color steel = t({200, 205, 215, 255});
+            painter_.roundedRect({r.x + r.w * 0.26f, r.y + r.h * 0.1f, r.w * 0.1f, r.h * 0.4f}, 0, steel, steel);
+            painter_.roundedRect({r.x + r.w * 0.64f, r.y + r.h * 0.1f, r.w * 0.1f, r.h * 0.4f}, 0, steel, steel);
+            painter_.roundedRect({r.x + r.w * 0.26f, r.y + r.h * 0.06f, r.w * 0.48f, r.h * 0.1f}, r.h * 0.05f, steel, steel);
+            painter_.roundedRect({r.x + r.w * 0.14f, r.y + r.h * 0.42f, r.w * 0.72f, r.h * 0.52f}, r.w * 0.08f,
+                                 t({255, 200, 60, 255}), t({210, 145, 30, 255}));
             break;
         }
         case Icon::None:

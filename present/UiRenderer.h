@@ -1,6 +1,7 @@
 #pragma once
 // Draws a scene's widget tree in the UI system's draw order: images (plain, filled, or one of the
-// icons drawn in code by sprite name: gold, gem, star, chest, heart, circle, pause), buttons with
+// icons drawn in code by sprite name: gold, gem, star, chest, heart, circle, pause, tab tiles and the
+// tab bar's symbols: battle, skill, shop, upgrade, hero, lock), buttons with
 // their pressed and disabled looks, and texts through the text cache.
 
 #include <SDL.h>
@@ -26,7 +27,7 @@ namespace present {
 class UiRenderer {
 public:
     // The pictures drawn in code for a sprite name.
-    enum class Icon { None, Coin, Gem, Star, Chest, Heart, Circle, Pause };
+    enum class Icon { None, Coin, Gem, Star, Chest, Heart, Circle, Pause, TabOff, TabOn, Sword, Bolt, Bag, Arrow, Hero, Lock };
 
     UiRenderer(Painter& painter, TextCache& text);
 

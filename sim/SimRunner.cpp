@@ -14,6 +14,11 @@
 #include "scene/GameScene.h"
 #include "sdk/ads/AdsHelper.h"
 #include "sim/SimBot.h"
+#include "sim/SimDump.h"
+#include "sim/ScriptRunner.h"
+#include "engine/input/PointerRouter.h"
+#include "engine/ui/UiProbe.h"
+#include "engine/core/GameObject.h"
 
 namespace Quelvane {
 
@@ -34,22 +39,25 @@ std::map<std::string, int> adRequests(const zephra::sdk::AdsHelper* ads) {
     return all;
 }
 
-// Steps one frame and moves the wall clock with it (16.666 ms, kept exact over time).
+// Steps one frame and moves the wall clock with it (16.666 ms a frame, kept exact over time; moves
+// of the clock made in between, such as a script's, are kept).
 class Stepper {
 public:
-    Stepper(engine::Scene& scene, engine::FakeClock& clock) : scene_(scene), clock_(clock), start_(clock.now_utc_ms()) {}
+    Stepper(engine::Scene& scene, engine::FakeClock& clock) : scene_(scene), clock_(clock) {}
     void step() {
         scene_.Step(engine::kFixedStep);
         ++frames_;
-        clock_.set(start_ + frames_ * 1000 / 60);
+        const int64_t elapsed = frames_ * 1000 / 60;
+        clock_.advance_ms(elapsed - elapsedMs_);
+        elapsedMs_ = elapsed;
     }
     int64_t frames() const { return frames_; }
 
 private:
     engine::Scene& scene_;
     engine::FakeClock& clock_;
-    int64_t start_;
     int64_t frames_ = 0;
+    int64_t elapsedMs_ = 0;
 };
 
 }  // namespace
@@ -151,6 +159,79 @@ bool RunSimulation(const SimConfig& config, const std::function<void(const std::
         line["combos"] = s.combosFired;
         if (leftEarly) line["ended"] = "max_minutes";
         emit(line.dump());
+    }
+    return true;
+}
+
+namespace {
+
+// What script commands act on in the headless program.
+class SimScriptHost final : public ScriptRunner::Host {
+public:
+    SimScriptHost(engine::Scene& scene, engine::FakeClock& clock, const std::function<void(const std::string&)>& emit)
+        : scene_(scene), clock_(clock), emit_(emit) {}
+    bool press(const std::string& path) override { return engine::ui::UiProbe::PressButton(scene_, path); }
+    bool tap(float x, float y) override {
+        engine::RoutePointerDown(scene_, 7, {x, y});
+        engine::RoutePointerUp(scene_, 7, {x, y});
+        return true;
+    }
+    bool advanceClock(double hours) override {
+        clock_.advance_hours(hours);
+        return true;
+    }
+    bool key(const std::string& name) override {
+        engine::log::warning("sim: key '" + name + "' has no meaning without a keyboard; skipped");
+        return false;
+    }
+    bool screenshot(const std::string& path) override {
+        engine::log::warning("sim: screenshot " + path + " needs the desktop program (quelvane --script)");
+        return false;
+    }
+    bool dump() override {
+        emit_(DumpProgressLine());
+        return true;
+    }
+    bool shown(const std::string& path) override {
+        engine::GameObject* g = scene_.Find(path);
+        return g && g->activeInHierarchy();
+    }
+
+private:
+    engine::Scene& scene_;
+    engine::FakeClock& clock_;
+    const std::function<void(const std::string&)>& emit_;
+};
+
+}  // namespace
+
+bool RunScriptFile(const std::string& path, uint64_t seed, const std::function<void(const std::string&)>& emit) {
+    std::string error;
+    auto commands = ScriptRunner::Load(path, error);
+    if (!commands) {
+        engine::log::error("sim: script " + path + ": " + error);
+        return false;
+    }
+    engine::FakeClock clock(SimConfig{}.clockStartMs);
+    engine::SceneOptions opts;
+    opts.clock = &clock;
+    opts.seed = seed;
+    engine::Scene scene(opts);
+    engine::ui::UiSystem::Of(scene).SetScreen({540, 960});
+    GameSceneRefs refs = BuildGameScene(scene);
+    Stepper stepper(scene, clock);
+    stepper.step();
+    SimScriptHost host(scene, clock, emit);
+    ScriptRunner runner(std::move(*commands));
+    // Bounded: a script can wait at most a day of game time.
+    for (int64_t f = 0; !runner.finished() && f < 60LL * 60 * 60 * 24; ++f) {
+        runner.update(engine::kFixedStep, host);
+        stepper.step();
+    }
+    engine::prefs().checkpoint();
+    if (runner.failures() > 0) {
+        engine::log::error("sim: " + std::to_string(runner.failures()) + " script command(s) failed");
+        return false;
     }
     return true;
 }

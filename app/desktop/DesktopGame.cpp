@@ -4,12 +4,14 @@
 #include <cstring>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/device/DataFolder.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/UiProbe.h"
 #include "present/DemoScene.h"
+#include "present/RunPause.h"
 #include "present/Screenshot.h"
 #include "present/Synth.h"
 #if __has_include("scene/GameScene.h")
@@ -124,12 +126,18 @@ bool DesktopGame::key(const std::string& name) {
     }
     router_->key(code, true);
     pendingKeyUp_ = code;
+    if (code == SDLK_ESCAPE) present::RunPause::Back(*scene_);
     return true;
 }
 
 bool DesktopGame::screenshot(const std::string& path) {
     renderer_.draw(*scene_);
     return present::Screenshot::Save(window_.renderer(), path);
+}
+
+bool DesktopGame::shown(const std::string& path) {
+    engine::GameObject* g = scene_->Find(path);
+    return g && g->activeInHierarchy();
 }
 
 bool DesktopGame::dump() {
@@ -155,18 +163,11 @@ void DesktopGame::frame(double realSeconds) {
                 fit();
                 break;
             case present::InputRouter::Action::FocusLost:
-                if (options_.pauseOnFocusLoss && !focusPaused_) {
-                    savedTimeScale_ = scene_->time().timeScale;
-                    scene_->time().timeScale = 0.0f;
-                    focusPaused_ = true;
-                }
+                // A run pauses with its pause panel, which stays up until the player resumes.
+                if (options_.pauseOnFocusLoss) present::RunPause::FocusLost(*scene_);
                 break;
-            case present::InputRouter::Action::FocusGained:
-                if (focusPaused_) {
-                    scene_->time().timeScale = savedTimeScale_;
-                    focusPaused_ = false;
-                }
-                break;
+            case present::InputRouter::Action::Back: present::RunPause::Back(*scene_); break;
+            case present::InputRouter::Action::FocusGained: break;
             case present::InputRouter::Action::None: break;
         }
     }
@@ -188,8 +189,12 @@ void DesktopGame::frame(double realSeconds) {
         }
         if (options_.quitAfter >= 0 && played_ + 1e-9 >= options_.quitAfter) quit_ = true;
     }
-    renderer_.draw(*scene_);
-    window_.present();
+    // Without a display nobody sees the frames: they are drawn only for screenshots, so a
+    // script runs through minutes of play quickly.
+    if (!headless_) {
+        renderer_.draw(*scene_);
+        window_.present();
+    }
 }
 
 int DesktopGame::run() {

@@ -35,6 +35,7 @@ public:
     bool key(const std::string& name) override;
     bool screenshot(const std::string& path) override;
     bool dump() override;
+    bool shown(const std::string& path) override;
 
 private:
     bool start();
@@ -56,8 +57,6 @@ private:
     bool headless_ = false;
     bool quit_ = false;
     bool shotTaken_ = false;
-    bool focusPaused_ = false;
-    float savedTimeScale_ = 1.0f;
     double played_ = 0.0;
 };
 

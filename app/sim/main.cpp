@@ -58,15 +58,21 @@ int main(int argc, char** argv) {
         engine::prefs().checkpoint();
         return 0;
     }
+    auto print = [](const std::string& line) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    };
+    if (!opts->script.empty()) {
+        bool ok = Quelvane::RunScriptFile(opts->script, opts->seed, print);
+        engine::prefs().checkpoint();
+        return ok ? 0 : 1;
+    }
     Quelvane::SimConfig config;
     config.seed = opts->seed;
     config.runs = opts->runs;
     config.bot = opts->bot;
     config.maxMinutes = opts->maxMinutes;
-    bool ok = Quelvane::RunSimulation(config, [](const std::string& line) {
-        std::printf("%s\n", line.c_str());
-        std::fflush(stdout);
-    });
+    bool ok = Quelvane::RunSimulation(config, print);
     engine::prefs().checkpoint();
     return ok ? 0 : 1;
 }

@@ -120,8 +120,12 @@ TEST_F(InputRouterTest, MovementKeysDriveTheJoystickAndFocusLossReleasesThem) {
     EXPECT_NEAR(joy->Horizontal(), 0.0f, 1e-5f);
 
     EXPECT_EQ(router->handle(keyEvent(SDL_KEYDOWN, SDLK_F11)), present::InputRouter::Action::ToggleFullscreen);
-    router->handle(keyEvent(SDL_KEYDOWN, SDLK_ESCAPE));
+    EXPECT_EQ(router->handle(keyEvent(SDL_KEYDOWN, SDLK_ESCAPE)), present::InputRouter::Action::Back)
+        << "Escape is the back key";
     EXPECT_TRUE(input().GetKeyDown(engine::Key::Escape));
+    SDL_Event again = keyEvent(SDL_KEYDOWN, SDLK_ESCAPE);
+    again.key.repeat = 1;
+    EXPECT_EQ(router->handle(again), present::InputRouter::Action::None) << "a held key does not go back again";
 }
 
 }  // namespace

@@ -48,6 +48,8 @@ TEST(ScriptParseTest, ErrorsNameTheLine) {
         {"press", "line 1: press needs a widget path"},
         {"dump now", "line 1: dump takes nothing more"},
         {"key", "line 1: key needs one key name"},
+        {"until 5", "line 1: until needs a number of seconds and a path"},
+        {"until Canvas/X", "line 1: until needs"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -67,6 +69,8 @@ struct RecordingHost : present::ScriptRunner::Host {
     bool key(const std::string& k) override { calls.push_back("key " + k); return true; }
     bool screenshot(const std::string& p) override { calls.push_back("shot " + p); return true; }
     bool dump() override { calls.push_back("dump"); return true; }
+    bool shown(const std::string& p) override { return p == visible; }
+    std::string visible;
 };
 
 TEST(ScriptRunTest, CommandsWaitForTheirTimeAndFailuresAreCounted) {
@@ -85,6 +89,27 @@ TEST(ScriptRunTest, CommandsWaitForTheirTimeAndFailuresAreCounted) {
     EXPECT_FALSE(run.finished());
     for (int i = 0; i < 60; ++i) run.update(1.0 / 60.0, host);
     EXPECT_EQ(host.calls.back(), "dump");
+    EXPECT_TRUE(run.finished());
+}
+
+TEST(ScriptRunTest, UntilHoldsTheScriptUntilTheObjectShowsOrItsTimeIsUp) {
+    std::string error;
+    auto cmds = present::ScriptRunner::Parse("until 2 Canvas/Result\ndump\nuntil 0.5 Canvas/Never\npress After", error);
+    ASSERT_TRUE(cmds) << error;
+    present::ScriptRunner run(std::move(*cmds));
+    RecordingHost host;
+    for (int i = 0; i < 60; ++i) run.update(1.0 / 60.0, host);
+    EXPECT_TRUE(host.calls.empty()) << "held while the object is hidden";
+    EXPECT_FALSE(run.finished());
+    host.visible = "Canvas/Result";
+    run.update(1.0 / 60.0, host);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"dump"})) << "goes on the frame it shows";
+    EXPECT_EQ(run.failures(), 0);
+    for (int i = 0; i < 29; ++i) run.update(1.0 / 60.0, host);
+    EXPECT_EQ(host.calls.size(), 1u) << "the second until still waits";
+    for (int i = 0; i < 2; ++i) run.update(1.0 / 60.0, host);
+    EXPECT_EQ(run.failures(), 1) << "an object that never shows fails its line";
+    EXPECT_EQ(host.calls.back(), "press After") << "and the script goes on";
     EXPECT_TRUE(run.finished());
 }
 

@@ -1,0 +1,194 @@
+// Our triangle filler: shared edges are filled exactly once (top-left rule), the nearer face wins
+// whatever the drawing order, the depth modes keep or leave the depth, translucent colours blend,
+// and triangles far off the screen or degenerate are handled without touching stray memory.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "present/Rasterizer.h"
+
+namespace {
+
+using present::Rasterizer;
+using Depth = Rasterizer::Depth;
+
+class RasterizerTest : public ::testing::Test {
+protected:
+    static constexpr int kW = 64, kH = 48, kPitch = 80;  // a pitch wider than the picture, like a surface's
+    static constexpr uint32_t kGuard = 0xdeadbeefu;
+
+    void SetUp() override {
+        pixels.assign(static_cast<size_t>(kPitch) * kH, kGuard);
+        r.begin(pixels.data(), kPitch, kW, kH);
+        r.fillRows(0, kH, kBlack);
+    }
+    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * kPitch + static_cast<size_t>(x)]; }
+    // Pixels of the picture holding `colour`.
+    int count(uint32_t colour) const {
+        int n = 0;
+        for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kW; ++x) n += at(x, y) == colour ? 1 : 0;
+        }
+        return n;
+    }
+    // The padding right of each row is never written.
+    bool paddingUntouched() const {
+        for (int y = 0; y < kH; ++y) {
+            for (int x = kW; x < kPitch; ++x) {
+                if (at(x, y) != kGuard) return false;
+            }
+        }
+        return true;
+    }
+
+    static constexpr uint32_t kBlack = 0xff000000u;
+    static constexpr uint32_t kRed = 0xffff0000u;
+    static constexpr uint32_t kBlue = 0xff0000ffu;
+    std::vector<uint32_t> pixels;
+    Rasterizer r;
+};
+
+TEST_F(RasterizerTest, TrianglesSharingEdgesCoverEachPixelOnce) {
+    // A fan of triangles around an off-grid centre with corners on and between pixel centres,
+    // each drawn alone and tallied per pixel: no pixel is claimed twice and none inside is missed.
+    std::vector<int> hits(static_cast<size_t>(kW) * kH, 0);
+    const Rasterizer::Vertex c{20.5f, 20.5f, 1};
+    const Rasterizer::Vertex ring[] = {{4, 4, 1}, {20.5f, 2, 1}, {40, 4, 1}, {42, 20.5f, 1},
+                                       {40, 40, 1}, {20.5f, 42, 1}, {4, 40, 1}, {2.25f, 20.5f, 1}};
+    const int n = 8;
+    for (int i = 0; i < n; ++i) {
+        r.fillRows(0, kH, kBlack);
+        r.triangle(c, ring[i], ring[(i + 1) % n], kRed, Depth::Ignore);
+        for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kW; ++x) hits[static_cast<size_t>(y) * kW + x] += at(x, y) == kRed ? 1 : 0;
+        }
+    }
+    int once = 0, twice = 0;
+    for (int h : hits) {
+        once += h == 1 ? 1 : 0;
+        twice += h > 1 ? 1 : 0;
+    }
+    EXPECT_EQ(twice, 0) << "no pixel belongs to two triangles";
+    EXPECT_GT(once, 1200) << "the octagon is filled";
+    // The inside of the fan has no holes along the shared edges.
+    for (int y = 8; y < 36; ++y) {
+        for (int x = 8; x < 36; ++x) EXPECT_EQ(hits[static_cast<size_t>(y) * kW + x], 1) << x << "," << y;
+    }
+    EXPECT_TRUE(paddingUntouched());
+}
+
+TEST_F(RasterizerTest, ASquareOfTwoTrianglesFillsExactlyItsPixelsInEitherWinding) {
+    // Corners on pixel borders: the 10 x 6 pixels inside, no more (the right and bottom edges'
+    // centres belong to the neighbours).
+    r.triangle({10, 10, 1}, {20, 10, 1}, {20, 16, 1}, kRed, Depth::Ignore);
+    r.triangle({10, 10, 1}, {10, 16, 1}, {20, 16, 1}, kRed, Depth::Ignore);  // the other winding
+    EXPECT_EQ(count(kRed), 60);
+    EXPECT_EQ(at(10, 10), kRed);
+    EXPECT_EQ(at(19, 15), kRed);
+    EXPECT_EQ(at(20, 12), kBlack);
+    EXPECT_EQ(at(12, 16), kBlack);
+}
+
+struct OrderCase {
+    const char* name;
+    bool redFirst;
+};
+class DepthOrder : public RasterizerTest, public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(DepthOrder, TheNearerFaceWinsAndCrossingFacesSplitWhereTheyMeet) {
+    // Two faces crossing: red goes from near on the left to far on the right, blue the other way.
+    auto red = [&] {
+        r.triangle({0, 0, 1.0f}, {64, 0, 0.1f}, {0, 48, 1.0f}, kRed, Depth::TestAndWrite);
+        r.triangle({64, 0, 0.1f}, {64, 48, 0.1f}, {0, 48, 1.0f}, kRed, Depth::TestAndWrite);
+    };
+    auto blue = [&] {
+        r.triangle({0, 0, 0.1f}, {64, 0, 1.0f}, {0, 48, 0.1f}, kBlue, Depth::TestAndWrite);
+        r.triangle({64, 0, 1.0f}, {64, 48, 1.0f}, {0, 48, 0.1f}, kBlue, Depth::TestAndWrite);
+    };
+    if (GetParam().redFirst) {
+        red();
+        blue();
+    } else {
+        blue();
+        red();
+    }
+    EXPECT_EQ(at(5, 24), kRed) << "red is nearer on the left";
+    EXPECT_EQ(at(58, 24), kBlue) << "blue is nearer on the right";
+    EXPECT_EQ(count(kRed), count(kBlue)) << "they meet in the middle";
+    EXPECT_NEAR(r.depthAt(5, 24), 1.0f - (5.5f / 64.0f) * 0.9f, 1e-3f) << "depth is 1/z interpolated across the face";
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, DepthOrder, ::testing::Values(OrderCase{"RedFirst", true}, OrderCase{"BlueFirst", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ModeCase {
+    const char* name;
+    Depth mode;
+    bool drawnBehind;   // drawn where something nearer is already
+    bool depthChanged;  // the depth buffer takes the new face's depth
+};
+class DepthModes : public RasterizerTest, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(DepthModes, EachModeTestsAndWritesAsNamed) {
+    const ModeCase& c = GetParam();
+    // A near red face on the left half, then a far blue face over everything.
+    r.triangle({0, 0, 0.5f}, {32, 0, 0.5f}, {0, 48, 0.5f}, kRed, Depth::TestAndWrite);
+    r.triangle({32, 0, 0.5f}, {32, 48, 0.5f}, {0, 48, 0.5f}, kRed, Depth::TestAndWrite);
+    r.triangle({-10, -10, 0.2f}, {200, -10, 0.2f}, {-10, 200, 0.2f}, kBlue, c.mode);
+    EXPECT_EQ(at(50, 10), kBlue) << "where nothing was, the face is drawn";
+    EXPECT_EQ(at(10, 10), c.drawnBehind ? kBlue : kRed);
+    const bool writes = c.mode == Depth::TestAndWrite || c.mode == Depth::Write;
+    EXPECT_NEAR(r.depthAt(50, 10), writes ? 0.2f : 0.0f, 1e-4f);
+    EXPECT_NEAR(r.depthAt(10, 10), c.depthChanged ? 0.2f : 0.5f, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, DepthModes,
+                         ::testing::Values(ModeCase{"TestAndWrite", Depth::TestAndWrite, false, false},
+                                           ModeCase{"Test", Depth::Test, false, false},
+                                           ModeCase{"Write", Depth::Write, true, true},
+                                           ModeCase{"Ignore", Depth::Ignore, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RasterizerTest, TranslucentColoursBlendOverWhatIsThere) {
+    r.fillRows(0, kH, 0xff0000ffu);                                         // blue
+    r.triangle({0, 0, 1}, {64, 0, 1}, {0, 48, 1}, 0x80ff0000u, Depth::Ignore);  // half red
+    uint32_t p = at(2, 2);
+    EXPECT_EQ(p >> 24, 0xffu) << "the picture stays opaque";
+    EXPECT_NEAR(static_cast<int>((p >> 16) & 0xff), 128, 1);
+    EXPECT_NEAR(static_cast<int>(p & 0xff), 127, 1);
+    EXPECT_FALSE(r.triangle({0, 0, 1}, {64, 0, 1}, {0, 48, 1}, 0x00ff0000u, Depth::Ignore)) << "fully clear draws nothing";
+}
+
+TEST_F(RasterizerTest, HugeDegenerateAndNonNumberTrianglesAreSafe) {
+    EXPECT_TRUE(r.triangle({-1e9f, -1e9f, 1}, {1e9f, -1e9f, 1}, {0, 1e9f, 1}, kRed, Depth::Ignore));
+    EXPECT_EQ(count(kRed), kW * kH) << "a triangle far larger than the screen covers it all";
+    EXPECT_TRUE(paddingUntouched()) << "rows are clipped to the picture";
+    r.fillRows(0, kH, kBlack);
+    EXPECT_FALSE(r.triangle({5, 5, 1}, {10, 10, 1}, {15, 15, 1}, kRed, Depth::Ignore)) << "a line has no area";
+    EXPECT_FALSE(r.triangle({5, 5, 1}, {5.01f, 5, 1}, {5, 5.01f, 1}, kRed, Depth::Ignore)) << "a speck between centres";
+    EXPECT_FALSE(r.triangle({5, 5, NAN}, {30, 5, 1}, {5, 30, 1}, kRed, Depth::Ignore));
+    EXPECT_FALSE(r.triangle({5, 5, 1}, {INFINITY, 5, 1}, {5, 30, 1}, kRed, Depth::Ignore));
+    EXPECT_FALSE(r.triangle({100, 100, 1}, {200, 100, 1}, {100, 200, 1}, kRed, Depth::Ignore)) << "off the screen";
+    EXPECT_EQ(count(kRed), 0);
+
+    Rasterizer idle;
+    EXPECT_FALSE(idle.triangle({0, 0, 1}, {10, 0, 1}, {0, 10, 1}, kRed, Depth::Ignore)) << "no target, nothing drawn";
+    idle.fillRows(0, 10, kRed);
+    EXPECT_EQ(idle.depthAt(0, 0), 0.0f);
+}
+
+TEST_F(RasterizerTest, BeginClearsTheDepthAndCountsCoverage) {
+    r.triangle({0, 0, 0.5f}, {64, 0, 0.5f}, {0, 48, 0.5f}, kRed, Depth::TestAndWrite);
+    EXPECT_GT(r.covered(), 0u);
+    r.begin(pixels.data(), kPitch, kW, kH);
+    EXPECT_EQ(r.covered(), 0u);
+    EXPECT_EQ(r.depthAt(1, 1), 0.0f) << "a new frame starts infinitely far";
+    EXPECT_TRUE(r.triangle({0, 0, 0.1f}, {64, 0, 0.1f}, {0, 48, 0.1f}, kBlue, Depth::TestAndWrite))
+        << "a far face draws over last frame's pixels";
+    EXPECT_EQ(at(1, 1), kBlue);
+}
+
+}  // namespace
