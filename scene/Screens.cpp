@@ -420,7 +420,7 @@ BottomUI* buildBottomUI(Scene& scene, Transform* parent) {
     for (size_t i = 0; i < kTabs.size(); ++i) {
         const Tab& tab = kTabs[i];
         GameObject* g = node(scene, tab.name, &root->transform(), {0, 0.5f}, {216, 200},
-                             {108.0f + 216.0f * static_cast<float>(i), 0});
+                             {216.0f * static_cast<float>(i), 0});  // pivot on the left edge
         auto* down = g->AddComponent<ButtonDown>();
         down->buttonRectTransform = g->GetComponent<RectTransform>();
         GameObject* btnObj = fill(scene, "Btn", &g->transform());

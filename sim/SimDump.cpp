@@ -29,7 +29,7 @@ std::string DumpProgressLine() {
         for (const AchievementDataGroup& a : q->achievementDataGroup) {
             engine::OrderedJson e;
             e["type"] = std::string(AchievementTypeName(a.type).value_or("?"));
-            e["progress"] = QuestManager::GetAchievementProgress(a.type);
+            e["progress"] = a.process();
             e["tier"] = a.idxAchievement();
             e["tiers"] = static_cast<int>(a.achievementData.size());
             e["claimable"] = a.canClaim();

@@ -43,7 +43,7 @@ bool DesktopGame::start() {
     engine::open_prefs(engine::data_folder());
     if (!options_.script.empty()) {
         std::string error;
-        auto commands = present::ScriptRunner::Load(options_.script, error);
+        auto commands = Quelvane::ScriptRunner::Load(options_.script, error);
         if (!commands) {
             std::fprintf(stderr, "quelvane: script %s: %s\n", options_.script.c_str(), error.c_str());
             return false;

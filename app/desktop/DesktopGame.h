@@ -13,7 +13,7 @@
 #include "present/GameWindow.h"
 #include "present/InputRouter.h"
 #include "present/Renderer.h"
-#include "present/ScriptRunner.h"
+#include "sim/ScriptRunner.h"
 
 namespace engine {
 class Scene;
@@ -21,7 +21,7 @@ class Scene;
 
 namespace qvapp {
 
-class DesktopGame final : public present::ScriptRunner::Host {
+class DesktopGame final : public Quelvane::ScriptRunner::Host {
 public:
     explicit DesktopGame(DesktopOptions options);
     ~DesktopGame() override;
@@ -51,7 +51,7 @@ private:
     present::FrameStepper stepper_;
     std::unique_ptr<engine::Scene> scene_;
     std::unique_ptr<present::InputRouter> router_;
-    std::optional<present::ScriptRunner> script_;
+    std::optional<Quelvane::ScriptRunner> script_;
     // Key pressed by a script, released on the next frame (0 none).
     int pendingKeyUp_ = 0;
     bool headless_ = false;

@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "present/FrameStepper.h"
-#include "present/ScriptRunner.h"
+#include "sim/ScriptRunner.h"
 
 namespace {
 
-using Kind = present::ScriptRunner::Command::Kind;
+using Kind = Quelvane::ScriptRunner::Command::Kind;
 
 TEST(ScriptParseTest, ReadsEveryCommand) {
     std::string error;
-    auto cmds = present::ScriptRunner::Parse(
+    auto cmds = Quelvane::ScriptRunner::Parse(
         "# start\npress Canvas/Screens/MainUI/BtnPlay\n\nwait 2.5\ntap 100 200\nclock +24h\nkey escape\n"
         "screenshot /tmp/a b.png\ndump\n",
         error);
@@ -53,15 +53,15 @@ TEST(ScriptParseTest, ErrorsNameTheLine) {
     };
     for (const auto& c : cases) {
         std::string error;
-        EXPECT_FALSE(present::ScriptRunner::Parse(c.text, error)) << c.text;
+        EXPECT_FALSE(Quelvane::ScriptRunner::Parse(c.text, error)) << c.text;
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " -> " << error;
     }
     std::string error;
-    EXPECT_FALSE(present::ScriptRunner::Load("/nonexistent/script.txt", error));
+    EXPECT_FALSE(Quelvane::ScriptRunner::Load("/nonexistent/script.txt", error));
     EXPECT_NE(error.find("cannot read"), std::string::npos);
 }
 
-struct RecordingHost : present::ScriptRunner::Host {
+struct RecordingHost : Quelvane::ScriptRunner::Host {
     std::vector<std::string> calls;
     bool press(const std::string& p) override { calls.push_back("press " + p); return p != "Missing"; }
     bool tap(float x, float y) override { calls.push_back("tap " + std::to_string(int(x)) + " " + std::to_string(int(y))); return true; }
@@ -75,9 +75,9 @@ struct RecordingHost : present::ScriptRunner::Host {
 
 TEST(ScriptRunTest, CommandsWaitForTheirTimeAndFailuresAreCounted) {
     std::string error;
-    auto cmds = present::ScriptRunner::Parse("press A\nwait 0.5\ntap 1 2\npress Missing\nwait 1\ndump", error);
+    auto cmds = Quelvane::ScriptRunner::Parse("press A\nwait 0.5\ntap 1 2\npress Missing\nwait 1\ndump", error);
     ASSERT_TRUE(cmds) << error;
-    present::ScriptRunner run(std::move(*cmds));
+    Quelvane::ScriptRunner run(std::move(*cmds));
     RecordingHost host;
     run.update(0.0, host);
     EXPECT_EQ(host.calls, (std::vector<std::string>{"press A"}));
@@ -94,9 +94,9 @@ TEST(ScriptRunTest, CommandsWaitForTheirTimeAndFailuresAreCounted) {
 
 TEST(ScriptRunTest, UntilHoldsTheScriptUntilTheObjectShowsOrItsTimeIsUp) {
     std::string error;
-    auto cmds = present::ScriptRunner::Parse("until 2 Canvas/Result\ndump\nuntil 0.5 Canvas/Never\npress After", error);
+    auto cmds = Quelvane::ScriptRunner::Parse("until 2 Canvas/Result\ndump\nuntil 0.5 Canvas/Never\npress After", error);
     ASSERT_TRUE(cmds) << error;
-    present::ScriptRunner run(std::move(*cmds));
+    Quelvane::ScriptRunner run(std::move(*cmds));
     RecordingHost host;
     for (int i = 0; i < 60; ++i) run.update(1.0 / 60.0, host);
     EXPECT_TRUE(host.calls.empty()) << "held while the object is hidden";

@@ -1,4 +1,4 @@
-#include "present/ScriptRunner.h"
+#include "sim/ScriptRunner.h"
 
 #include <charconv>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include "engine/log/Log.h"
 
-namespace present {
+namespace Quelvane {
 
 namespace {
 
@@ -158,4 +158,4 @@ void ScriptRunner::update(double seconds, Host& host) {
     if (wait_ < 0) wait_ = 0;
 }
 
-}  // namespace present
+}  // namespace Quelvane

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-namespace present {
+namespace Quelvane {
 
 class ScriptRunner {
 public:
@@ -74,4 +74,4 @@ private:
     int failures_ = 0;
 };
 
-}  // namespace present
+}  // namespace Quelvane
