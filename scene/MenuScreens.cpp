@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "game/GameEnum.h"
 #include "progression/ItemUpgrade.h"
+#include "scene/WidgetKit.h"
 #include "ui/AchievementObj.h"
 #include "ui/ChestOpenUI.h"
 #include "ui/MainUI.h"
@@ -68,62 +69,6 @@ constexpr Color kGrey{0.70f, 0.72f, 0.78f, 1.0f};
 // The menu screens keep clear of the top bar (140) and the tab bar (200).
 constexpr float kTopBar = 140.0f;
 constexpr float kTabBar = 200.0f;
-
-GameObject* node(Scene& scene, const char* name, Transform* parent, Vec2 anchor, Vec2 size,
-                 Vec2 pos = {0, 0}) {
-    GameObject* g = scene.CreateObject(name, parent);
-    g->AddComponent<RectTransform>()->Place(anchor, size, pos);
-    return g;
-}
-
-GameObject* fill(Scene& scene, const char* name, Transform* parent, float left = 0, float bottom = 0,
-                 float right = 0, float top = 0) {
-    GameObject* g = scene.CreateObject(name, parent);
-    g->AddComponent<RectTransform>()->Stretch(left, bottom, right, top);
-    return g;
-}
-
-Image* image(GameObject* g, const std::string& sprite, Color color, bool raycast = true) {
-    auto* img = g->AddComponent<Image>();
-    img->sprite = sprite;
-    img->color = color;
-    img->raycastTarget = raycast;
-    return img;
-}
-
-Text* text(GameObject* g, std::string value, int size, Color color = kWhite,
-           TextAnchor align = TextAnchor::MiddleCenter, bool bold = false) {
-    auto* t = g->AddComponent<Text>();
-    t->text = std::move(value);
-    t->fontSize = size;
-    t->color = color;
-    t->alignment = align;
-    t->bold = bold;
-    return t;
-}
-
-Text* label(Scene& scene, const char* name, Transform* parent, Vec2 anchor, Vec2 size, Vec2 pos,
-            std::string value, int fontSize, Color color = kWhite,
-            TextAnchor align = TextAnchor::MiddleCenter, bool bold = false) {
-    return text(node(scene, name, parent, anchor, size, pos), std::move(value), fontSize, color, align, bold);
-}
-
-Image* icon(Scene& scene, const char* name, Transform* parent, Vec2 anchor, Vec2 size, Vec2 pos,
-            const char* sprite) {
-    return image(node(scene, name, parent, anchor, size, pos), sprite, kWhite, false);
-}
-
-// A button with a sprite and a centred caption (none when `caption` is empty).
-Button* button(Scene& scene, const char* name, Transform* parent, Vec2 anchor, Vec2 size, Vec2 pos,
-               const char* sprite, Color color, const std::string& caption = {}, int fontSize = 48) {
-    GameObject* g = node(scene, name, parent, anchor, size, pos);
-    image(g, sprite, color);
-    auto* b = g->AddComponent<Button>();
-    if (!caption.empty())
-        text(fill(scene, "Label", &g->transform()), caption, fontSize, kWhite, TextAnchor::MiddleCenter,
-             true);
-    return b;
-}
 
 // A progress bar: a slider that only shows a value (input ignored), with its fill.
 Slider* progressBar(Scene& scene, const char* name, Transform* parent, Vec2 anchor, Vec2 size, Vec2 pos,
@@ -344,32 +289,6 @@ GameObject* buildShopUI(Scene& scene, Transform* parent) {
     return root;
 }
 
-const char* featureLabel(GameEnum::Features f) {
-    using F = GameEnum::Features;
-    switch (f) {
-        case F::DamagePlayer:
-            return "Damage";
-        case F::AttackSpeed:
-            return "Attack speed";
-        case F::RangeAttack:
-            return "Range";
-        case F::DamageMetters:
-            return "Damage / metre";
-        case F::CriticalChance:
-            return "Critical chance";
-        case F::CriticalMultiplier:
-            return "Critical power";
-        case F::HealthPlayer:
-            return "Health";
-        case F::HealthRegen:
-            return "Regeneration";
-        case F::ExperiencePerEnemy:
-            return "XP per enemy";
-        case F::ExperiencePerLevel:
-            return "XP per level";
-    }
-    return "?";
-}
 
 // One permanent upgrade row: name, value, and the buy button with its gold price.
 ItemUpgrade* goldUpgradeRow(Scene& scene, Transform* parent, GameEnum::Features f) {

@@ -18,6 +18,7 @@
 #include "game/GameEnum.h"
 #include "progression/ItemUpgrade.h"
 #include "scene/MenuScreens.h"
+#include "scene/WidgetKit.h"
 #include "ui/BottomUI.h"
 #include "ui/ButtonDown.h"
 #include "ui/ComboBtn.h"
@@ -52,67 +53,6 @@ constexpr Color kRed{0.85f, 0.20f, 0.20f, 1.0f};
 constexpr Color kGold{1.0f, 0.82f, 0.25f, 1.0f};
 constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
-// An object with a rectangle anchored at `anchor` of its parent (pivot there too), of `size`,
-// moved by `pos`.
-GameObject* node(Scene& scene, const char* name, Transform* parent, Vec2 anchor, Vec2 size,
-                 Vec2 pos = {0, 0}) {
-    GameObject* g = scene.CreateObject(name, parent);
-    g->AddComponent<RectTransform>()->Place(anchor, size, pos);
-    return g;
-}
-
-// An object stretched over its whole parent.
-GameObject* fill(Scene& scene, const char* name, Transform* parent) {
-    GameObject* g = scene.CreateObject(name, parent);
-    g->AddComponent<RectTransform>()->Stretch();
-    return g;
-}
-
-Image* image(GameObject* g, const char* sprite, Color color, bool raycast = true) {
-    auto* img = g->AddComponent<Image>();
-    img->sprite = sprite;
-    img->color = color;
-    img->raycastTarget = raycast;
-    return img;
-}
-
-Text* text(GameObject* g, std::string value, int size, Color color = kWhite,
-           TextAnchor align = TextAnchor::MiddleCenter, bool bold = false) {
-    auto* t = g->AddComponent<Text>();
-    t->text = std::move(value);
-    t->fontSize = size;
-    t->color = color;
-    t->alignment = align;
-    t->bold = bold;
-    return t;
-}
-
-// A text on its own object.
-Text* label(Scene& scene, const char* name, Transform* parent, Vec2 anchor, Vec2 size, Vec2 pos,
-            std::string value, int fontSize, Color color = kWhite,
-            TextAnchor align = TextAnchor::MiddleCenter, bool bold = false) {
-    return text(node(scene, name, parent, anchor, size, pos), std::move(value), fontSize, color, align, bold);
-}
-
-// A button with a sprite and a centred caption (none when `caption` is empty).
-Button* button(Scene& scene, const char* name, Transform* parent, Vec2 anchor, Vec2 size, Vec2 pos,
-               const char* sprite, Color color, const std::string& caption = {}, int fontSize = 48) {
-    GameObject* g = node(scene, name, parent, anchor, size, pos);
-    image(g, sprite, color);
-    auto* b = g->AddComponent<Button>();
-    if (!caption.empty()) {
-        GameObject* c = fill(scene, "Label", &g->transform());
-        text(c, caption, fontSize, kWhite, TextAnchor::MiddleCenter, true);
-    }
-    return b;
-}
-
-// An icon image on its own object.
-void icon(Scene& scene, const char* name, Transform* parent, Vec2 anchor, Vec2 size, Vec2 pos,
-          const char* sprite) {
-    image(node(scene, name, parent, anchor, size, pos), sprite, kWhite, false);
-}
-
 // A screen's root: stretched over its parent and inactive until the manager shows it.
 GameObject* screenRoot(Scene& scene, const char* name, Transform* parent) {
     GameObject* g = scene.CreateObject(name, parent);
@@ -121,33 +61,6 @@ GameObject* screenRoot(Scene& scene, const char* name, Transform* parent) {
     return g;
 }
 
-// The label of a feature's upgrade row.
-const char* featureLabel(GameEnum::Features f) {
-    using F = GameEnum::Features;
-    switch (f) {
-        case F::DamagePlayer:
-            return "Damage";
-        case F::AttackSpeed:
-            return "Attack speed";
-        case F::RangeAttack:
-            return "Range";
-        case F::DamageMetters:
-            return "Damage / metre";
-        case F::CriticalChance:
-            return "Critical chance";
-        case F::CriticalMultiplier:
-            return "Critical power";
-        case F::HealthPlayer:
-            return "Health";
-        case F::HealthRegen:
-            return "Regeneration";
-        case F::ExperiencePerEnemy:
-            return "XP per enemy";
-        case F::ExperiencePerLevel:
-            return "XP per level";
-    }
-    return "?";
-}
 
 // One upgrade row: name, value, price with a star and the buy button.
 ItemUpgrade* upgradeRow(Scene& scene, Transform* parent, GameEnum::Features f) {
