@@ -10,6 +10,10 @@ namespace Quelvane {
 void GameManager::Start() {
     if (checked_) return;
     checked_ = true;
+    CheckNewDay();
+}
+
+void GameManager::CheckNewDay() {
     if (!DataManager::IsNewDay()) return;
     QuestManager* quests = QuestManager::instance;
     if (!quests) {

@@ -4,6 +4,7 @@
 
 #include "engine/log/Log.h"
 #include "game/GameController.h"
+#include "progression/GameManager.h"
 #include "progression/GameRes.h"
 #include "ui/ClickSound.h"
 
@@ -24,6 +25,8 @@ void MainUI::SetUp() {
 
 void MainUI::Show() {
     UIBase::Show();
+    // A day that began while the game stayed open counts when the player is back in the menu.
+    if (GameManager* gm = GameManager::instance; gm && gm->hasChecked()) gm->CheckNewDay();
     setTextLevel();
     if (auto* q = uiQuest.get()) q->Hide(false);
 }
