@@ -48,40 +48,12 @@ PackChestSO PackChestSO::Defaults() {
 }
 
 bool PackChestSO::Parse(std::string_view text, std::string_view what, PackChestSO& out) {
-    std::optional<Json> doc = engine::parse_json(text, what);
-    if (!doc) return false;
-    std::string why;
-    const Json* list = TableReader::ReadList(*doc, "data", kMaxPacks, why);
-    if (!list) {
-        engine::log::error(std::string(what) + ": " + why);
-        return false;
-    }
     PackChestSO t;
-    std::set<int> ids;
-    for (size_t i = 0; i < list->size(); ++i) {
-        DataPackChest p;
-        if (!ReadPack((*list)[i], p, why)) {
-            engine::log::error(std::string(what) + ": pack " + std::to_string(i) + ": " + why);
-            return false;
-        }
-        if (!ids.insert(p.id).second) {
-            engine::log::error(std::string(what) + ": pack " + std::to_string(i) + ": id " +
-                               std::to_string(p.id) + " is used twice");
-            return false;
-        }
-        t.data.push_back(std::move(p));
-    }
+    if (!TableReader::ReadPacks<DataPackChest>(text, what, kMaxPacks, ReadPack, t.data)) return false;
     out = std::move(t);
     return true;
 }
 
-PackChestSO PackChestSO::Load(std::string_view path) {
-    std::optional<std::string> text = engine::AssetStore::load_text(path);
-    PackChestSO t;
-    if (text && Parse(*text, "chest packs (" + std::string(path) + ")", t)) return t;
-    engine::log::error("chest packs: cannot use asset \"" + std::string(path) +
-                       "\"; using the built-in table");
-    return Defaults();
-}
+PackChestSO PackChestSO::Load(std::string_view path) { return TableReader::LoadOrDefaults<PackChestSO>(path, "chest packs"); }
 
 }  // namespace Quelvane

@@ -42,40 +42,12 @@ PackGemSO PackGemSO::Defaults() {
 }
 
 bool PackGemSO::Parse(std::string_view text, std::string_view what, PackGemSO& out) {
-    std::optional<Json> doc = engine::parse_json(text, what);
-    if (!doc) return false;
-    std::string why;
-    const Json* list = TableReader::ReadList(*doc, "data", kMaxPacks, why);
-    if (!list) {
-        engine::log::error(std::string(what) + ": " + why);
-        return false;
-    }
     PackGemSO t;
-    std::set<int> ids;
-    for (size_t i = 0; i < list->size(); ++i) {
-        DataPackGem p;
-        if (!ReadPack((*list)[i], p, why)) {
-            engine::log::error(std::string(what) + ": pack " + std::to_string(i) + ": " + why);
-            return false;
-        }
-        if (!ids.insert(p.id).second) {
-            engine::log::error(std::string(what) + ": pack " + std::to_string(i) + ": id " +
-                               std::to_string(p.id) + " is used twice");
-            return false;
-        }
-        t.data.push_back(std::move(p));
-    }
+    if (!TableReader::ReadPacks<DataPackGem>(text, what, kMaxPacks, ReadPack, t.data)) return false;
     out = std::move(t);
     return true;
 }
 
-PackGemSO PackGemSO::Load(std::string_view path) {
-    std::optional<std::string> text = engine::AssetStore::load_text(path);
-    PackGemSO t;
-    if (text && Parse(*text, "ad-gated packs (" + std::string(path) + ")", t)) return t;
-    engine::log::error("ad-gated packs: cannot use asset \"" + std::string(path) +
-                       "\"; using the built-in table");
-    return Defaults();
-}
+PackGemSO PackGemSO::Load(std::string_view path) { return TableReader::LoadOrDefaults<PackGemSO>(path, "ad-gated packs"); }
 
 }  // namespace Quelvane
