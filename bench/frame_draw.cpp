@@ -60,7 +60,9 @@ void drawBusy(benchmark::State& state, Part part) {
             ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         }
         std::sort(ms.begin(), ms.end());
-        auto pct = [&](double p) { return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, static_cast<size_t>(p * ms.size()))]; };
+        auto pct = [&](double p) {
+            return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, static_cast<size_t>(p * ms.size()))];
+        };
         state.counters["p50_ms"] = pct(0.50);
         state.counters["p95_ms"] = pct(0.95);
         state.counters["budget_ms"] = 11.0;
@@ -73,8 +75,12 @@ void drawBusy(benchmark::State& state, Part part) {
     SDL_FreeSurface(surface);
 }
 
-void BM_DrawBusyFrame(benchmark::State& state) { drawBusy(state, Part::Frame); }
-void BM_DrawBusyArena(benchmark::State& state) { drawBusy(state, Part::Arena); }
+void BM_DrawBusyFrame(benchmark::State& state) {
+    drawBusy(state, Part::Frame);
+}
+void BM_DrawBusyArena(benchmark::State& state) {
+    drawBusy(state, Part::Arena);
+}
 
 BENCHMARK(BM_DrawBusyFrame)->Arg(160)->Iterations(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawBusyArena)->Arg(160)->Iterations(300)->Unit(benchmark::kMillisecond);

@@ -28,10 +28,11 @@ void BM_FrameWithEmptyUpdates(benchmark::State& state) {
     }
     const uint64_t allocs = qvtest::allocation_count() - before;
     state.counters["components"] = count;
-    state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0.0;
-    state.counters["s_per_component"] = benchmark::Counter(
-        static_cast<double>(count) * static_cast<double>(frames),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_frame"] =
+        frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0.0;
+    state.counters["s_per_component"] =
+        benchmark::Counter(static_cast<double>(count) * static_cast<double>(frames),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameWithEmptyUpdates)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 

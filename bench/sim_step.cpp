@@ -2,10 +2,10 @@
 // coins and pop-ups they cause), and of a whole seeded sim run played by the bot.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "engine/core/Scene.h"
 #include "engine/device/DataFolder.h"
@@ -43,7 +43,9 @@ int live_enemies(Quelvane::EnemyController& ec) {
     return n;
 }
 
-void ec_reserve(Quelvane::EnemyController& ec) { ec.m_ListEnemy.reserve(1 << 16); }
+void ec_reserve(Quelvane::EnemyController& ec) {
+    ec.m_ListEnemy.reserve(1 << 16);
+}
 
 void BM_SimulationStep(benchmark::State& state) {
     const int target = static_cast<int>(state.range(0));
@@ -76,8 +78,12 @@ void BM_SimulationStep(benchmark::State& state) {
         int next = 0;
         auto top_up = [&] {
             for (int n = live_enemies(ec); n < target; ++n) {
-                const std::string& name = ec.m_NamesEnemy[static_cast<size_t>(next % static_cast<int>(ec.m_NamesEnemy.size()))];
-                engine::Vec3 at = ec.m_PonitsGen[static_cast<size_t>(next % static_cast<int>(ec.m_PonitsGen.size()))]->transform().position();
+                const std::string& name =
+                    ec.m_NamesEnemy[static_cast<size_t>(next % static_cast<int>(ec.m_NamesEnemy.size()))];
+                engine::Vec3 at =
+                    ec.m_PonitsGen[static_cast<size_t>(next % static_cast<int>(ec.m_PonitsGen.size()))]
+                        ->transform()
+                        .position();
                 if (engine::GameObject* g = pool.spawn(name, at, engine::Quat::identity())) {
                     if (auto* e = g->GetComponent<Quelvane::BaseEnemy>()) ec.m_ListEnemy.emplace_back(e);
                 }
@@ -98,7 +104,8 @@ void BM_SimulationStep(benchmark::State& state) {
         }
         state.counters["live_enemies"] = live_enemies(ec);
         state.counters["allocs_per_step"] =
-            frames ? static_cast<double>(qvtest::allocation_count() - allocs0) / static_cast<double>(frames) : 0.0;
+            frames ? static_cast<double>(qvtest::allocation_count() - allocs0) / static_cast<double>(frames)
+                   : 0.0;
     }
     engine::install_prefs(nullptr);
     std::filesystem::remove_all(folder);
@@ -130,7 +137,8 @@ void BM_WholeSeededRun(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["game_seconds_per_run"] = gameSeconds / static_cast<double>(state.iterations());
-    state.counters["game_seconds_per_wall_second"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
+    state.counters["game_seconds_per_wall_second"] =
+        benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_WholeSeededRun)->Unit(benchmark::kMillisecond)->Iterations(3);
 

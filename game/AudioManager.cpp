@@ -8,7 +8,9 @@ namespace Quelvane {
 
 AudioManager* AudioManager::Instance = nullptr;
 
-void AudioManager::Awake() { Instance = this; }
+void AudioManager::Awake() {
+    Instance = this;
+}
 
 void AudioManager::OnDestroy() {
     if (Instance == this) Instance = nullptr;
@@ -50,9 +52,13 @@ void AudioManager::Stop() {
     if (engine::AudioSource* s = soundSource.get()) s->Stop();
 }
 
-void AudioManager::PauseAudio() { engine::AudioSystem::of(scene()).set_paused(true); }
+void AudioManager::PauseAudio() {
+    engine::AudioSystem::of(scene()).set_paused(true);
+}
 
-void AudioManager::ResumeAudio() { engine::AudioSystem::of(scene()).set_paused(false); }
+void AudioManager::ResumeAudio() {
+    engine::AudioSystem::of(scene()).set_paused(false);
+}
 
 void AudioManager::Pause() {
     if (engine::AudioSource* m = musicSource.get()) m->Pause();

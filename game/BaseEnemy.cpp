@@ -42,7 +42,8 @@ void BaseEnemy::OnEnable() {
     m_TimeDestroyObj = -1.0f;
     if (!m_RangeRaised && GameController::Instance) {
         m_RangeRaised = true;
-        if (attackRange < GameController::Instance->boundTower) attackRange = GameController::Instance->boundTower;
+        if (attackRange < GameController::Instance->boundTower)
+            attackRange = GameController::Instance->boundTower;
     }
 }
 
@@ -164,7 +165,9 @@ void BaseEnemy::InteractWithPlayer() {
     if (GameController* gc = GameController::Instance) gc->CheckLose(damage);
 }
 
-void BaseEnemy::MoveContinue() { checkMove = true; }
+void BaseEnemy::MoveContinue() {
+    checkMove = true;
+}
 
 void BaseEnemy::DestroyObj() {
     m_TimeDestroyObj = -1.0f;

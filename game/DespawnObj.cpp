@@ -6,9 +6,13 @@
 
 namespace Quelvane {
 
-void DespawnObj::OnEnable() { m_Remaining = m_TimeDisable > 0.0f ? m_TimeDisable : 0.0f; }
+void DespawnObj::OnEnable() {
+    m_Remaining = m_TimeDisable > 0.0f ? m_TimeDisable : 0.0f;
+}
 
-void DespawnObj::OnDisable() { m_Remaining = -1.0f; }
+void DespawnObj::OnDisable() {
+    m_Remaining = -1.0f;
+}
 
 void DespawnObj::Update() {
     if (m_Remaining < 0.0f) return;

@@ -24,7 +24,9 @@ int KindsForLevel(int level) {
 
 }  // namespace
 
-void EnemyController::Awake() { m_ListEnemy.reserve(256); }
+void EnemyController::Awake() {
+    m_ListEnemy.reserve(256);
+}
 
 void EnemyController::SetEnemyLimit() {
     const int level = GameController::Instance ? GameController::Instance->levelInGame : 1;
@@ -66,7 +68,8 @@ void EnemyController::SpawnOne() {
         return;
     }
     const engine::Vec3 at = p->transform().position() + engine::Vec3{x, 0.0f, z};
-    engine::GameObject* obj = engine::ObjectPool::of(scene()).spawn(m_NamesEnemy[static_cast<size_t>(kind)], at);
+    engine::GameObject* obj =
+        engine::ObjectPool::of(scene()).spawn(m_NamesEnemy[static_cast<size_t>(kind)], at);
     if (!obj) return;  // the pool logged the unknown template
     BaseEnemy* enemy = obj->GetComponent<BaseEnemy>();
     if (!enemy) {

@@ -43,8 +43,8 @@ public:
 private:
     void SpawnOne();
 
-    uint32_t m_Run = 1;           // bumped by Init; tells listed instances from unlisted ones
-    bool m_WarnedEmpty = false;   // the "nothing to spawn" line was logged
+    uint32_t m_Run = 1;          // bumped by Init; tells listed instances from unlisted ones
+    bool m_WarnedEmpty = false;  // the "nothing to spawn" line was logged
 };
 
 }  // namespace Quelvane

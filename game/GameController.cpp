@@ -1,7 +1,5 @@
 #include "game/GameController.h"
 
-#include "progression/QuestManager.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +12,7 @@
 #include "game/EnemyController.h"
 #include "game/Player.h"
 #include "progression/GameRes.h"
+#include "progression/QuestManager.h"
 #include "sdk/ads/AdsHelper.h"
 #include "sdk/platform/FIRhelper.h"
 #include "ui/ResultUI.h"
@@ -53,7 +52,8 @@ std::string StartGameEvent(int level) {
 
 void GameController::Awake() {
     if (Instance && Instance != this) {
-        engine::log::warning("GameController: a second controller was created; the first one stays in charge");
+        engine::log::warning(
+            "GameController: a second controller was created; the first one stays in charge");
         return;
     }
     Instance = this;
@@ -69,7 +69,8 @@ void GameController::OnDestroy() {
 
 void GameController::OnFinishLoading() {
     if (auto* ads = AdsHelper::Instance) {
-        ads->showBanner(zephra::sdk::AD_BANNER_POS::TOP, zephra::sdk::App_Open_ad_Orien::Orien_Portraid, -1, 0);
+        ads->showBanner(zephra::sdk::AD_BANNER_POS::TOP, zephra::sdk::App_Open_ad_Orien::Orien_Portraid, -1,
+                        0);
     } else {
         engine::log::warning("GameController: no ad orchestrator for the top banner");
     }
@@ -207,12 +208,14 @@ void GameController::CheckUpLevel() {
     if (m_CurrEnemy < m_RequireEnemy) return;
     if (quests) {
         Player* p = player.get();
-        quests->OnLevelPassed(p && p->HealthPlayer > 0 ? p->currHealthPlayer / static_cast<float>(p->HealthPlayer) : 0.0f);
+        quests->OnLevelPassed(
+            p && p->HealthPlayer > 0 ? p->currHealthPlayer / static_cast<float>(p->HealthPlayer) : 0.0f);
     }
     levelInGame += 1;
     if (auto* ec = enemyController.get()) ec->SetEnemyLimit();
     timeGenEnemy = std::max(timeGenEnemy - 0.06f, 0.5f);
-    if (levelInGame > GameRes::GetLevel(Level_type::Normal)) GameRes::SetLevel(Level_type::Normal, levelInGame);
+    if (levelInGame > GameRes::GetLevel(Level_type::Normal))
+        GameRes::SetLevel(Level_type::Normal, levelInGame);
     m_RequireEnemy += 10;
     m_CurrEnemy = 0;
     if (auto* h = hud()) h->UpdateLevel(levelInGame);

@@ -37,16 +37,26 @@ public:
     // The member name of a feature ("DamagePlayer"), or "?" for a value outside the set.
     static const char* FeatureName(Features features) {
         switch (features) {
-            case Features::DamagePlayer: return "DamagePlayer";
-            case Features::AttackSpeed: return "AttackSpeed";
-            case Features::RangeAttack: return "RangeAttack";
-            case Features::DamageMetters: return "DamageMetters";
-            case Features::CriticalChance: return "CriticalChance";
-            case Features::CriticalMultiplier: return "CriticalMultiplier";
-            case Features::HealthPlayer: return "HealthPlayer";
-            case Features::HealthRegen: return "HealthRegen";
-            case Features::ExperiencePerEnemy: return "ExperiencePerEnemy";
-            case Features::ExperiencePerLevel: return "ExperiencePerLevel";
+            case Features::DamagePlayer:
+                return "DamagePlayer";
+            case Features::AttackSpeed:
+                return "AttackSpeed";
+            case Features::RangeAttack:
+                return "RangeAttack";
+            case Features::DamageMetters:
+                return "DamageMetters";
+            case Features::CriticalChance:
+                return "CriticalChance";
+            case Features::CriticalMultiplier:
+                return "CriticalMultiplier";
+            case Features::HealthPlayer:
+                return "HealthPlayer";
+            case Features::HealthRegen:
+                return "HealthRegen";
+            case Features::ExperiencePerEnemy:
+                return "ExperiencePerEnemy";
+            case Features::ExperiencePerLevel:
+                return "ExperiencePerLevel";
         }
         return "?";
     }

@@ -63,7 +63,9 @@ int UsableInt(const char* name, int stored, int fallback, int least) {
     return stored;
 }
 
-GameController* Controller() { return GameController::Instance; }
+GameController* Controller() {
+    return GameController::Instance;
+}
 
 UIInGame* Hud() {
     GameController* gc = Controller();
@@ -142,7 +144,8 @@ void Player::Update() {
             engine::RaycastHit hit;
             if (cam && enemyLayer >= 0) {
                 const engine::Ray ray = cam->ScreenPointToRay(input.mousePosition());
-                if (physics.raycast(ray.origin, ray.direction, kTapRayLength, engine::LayerMask::of(enemyLayer), hit) &&
+                if (physics.raycast(ray.origin, ray.direction, kTapRayLength,
+                                    engine::LayerMask::of(enemyLayer), hit) &&
                     hit.collider) {
                     m_Target = &hit.collider->gameObject();
                     PlayOneShot("ConnectAllies", 1.0f);
@@ -289,11 +292,13 @@ void Player::LoadStats() {
     RangeAttack = UsableFloat("RangeAttack", PlayerPrefsUtil::RangeAttack(), 7.2f, 0.0f);
     DamageMetters = UsableFloat("DamageMetters", PlayerPrefsUtil::DamageMetters(), 0.0f, -1e30f);
     CriticalChance = PlayerPrefsUtil::CriticalChance();
-    CriticalMultiplier = UsableFloat("CriticalMultiplier", PlayerPrefsUtil::CriticalMultiplier(), 1.5f, -1e30f);
+    CriticalMultiplier =
+        UsableFloat("CriticalMultiplier", PlayerPrefsUtil::CriticalMultiplier(), 1.5f, -1e30f);
     HealthPlayer = UsableInt("HealthPlayer", PlayerPrefsUtil::HealthPlayer(), 10, 1);
     currHealthPlayer = static_cast<float>(HealthPlayer);
     HealthRegen = UsableFloat("HealthRegen", PlayerPrefsUtil::HealthRegen(), 0.3f, 0.0f);
-    ExperiencePerEnemy = UsableFloat("ExperiencePerEnemy", PlayerPrefsUtil::ExperiencePerEnemy(), 1.5f, -1e30f);
+    ExperiencePerEnemy =
+        UsableFloat("ExperiencePerEnemy", PlayerPrefsUtil::ExperiencePerEnemy(), 1.5f, -1e30f);
     ExperiencePerLevel = PlayerPrefsUtil::ExperiencePerLevel();
 }
 
@@ -306,7 +311,8 @@ void Player::Init() {
     if (engine::Camera* cam = camera()) cam->fieldOfView = kFieldOfView;
     isUltimate = false;
     SetShown(m_FxUlti, false);
-    if (engine::GameObject* fire = headFire.get()) fire->transform().localScale = Vec3::one() * kHeadFireScale;
+    if (engine::GameObject* fire = headFire.get())
+        fire->transform().localScale = Vec3::one() * kHeadFireScale;
     m_IsRun = false;
     ShowJoystick(false);
     if (engine::GameObject* mdl = model()) mdl->transform().localPosition = kModelOnTower;
@@ -322,14 +328,16 @@ void Player::OnMenu() {
     if (engine::GameObject* cam = m_Camera.get()) {
         KillCameraTweens();
         auto& tweens = engine::TweenSystem::of(scene());
-        camMoveTween_ = tweens.local_move(cam->transform(), Vec3{0.0f, 6.1f, -7.5f}, 0.1f).set_ease(engine::Ease::Linear);
-        camRotateTween_ =
-            tweens.local_rotate(cam->transform(), Vec3{-32.0f, 0.0f, 0.0f}, 0.1f).set_ease(engine::Ease::Linear);
+        camMoveTween_ =
+            tweens.local_move(cam->transform(), Vec3{0.0f, 6.1f, -7.5f}, 0.1f).set_ease(engine::Ease::Linear);
+        camRotateTween_ = tweens.local_rotate(cam->transform(), Vec3{-32.0f, 0.0f, 0.0f}, 0.1f)
+                              .set_ease(engine::Ease::Linear);
     }
     if (engine::Camera* cam = camera()) cam->fieldOfView = kFieldOfView;
     SetShown(m_PointCheckEnemy, false);
     if (engine::Animator* a = anim.get()) a->Rebind();
-    if (engine::GameObject* fire = headFire.get()) fire->transform().localScale = Vec3::one() * kHeadFireScale;
+    if (engine::GameObject* fire = headFire.get())
+        fire->transform().localScale = Vec3::one() * kHeadFireScale;
     m_IsRun = false;
     ShowJoystick(false);
     if (engine::GameObject* mdl = model()) mdl->transform().localPosition = kModelOnTower;
@@ -371,10 +379,11 @@ void Player::Dead() {
     ShowJoystick(false);
     if (engine::GameObject* cam = m_Camera.get()) {
         KillCameraTweens();
-        camMoveTween_ = engine::TweenSystem::of(scene()).local_move(cam->transform(), Vec3{0.0f, 16.0f, -11.5f}, 1.0f);
+        camMoveTween_ =
+            engine::TweenSystem::of(scene()).local_move(cam->transform(), Vec3{0.0f, 16.0f, -11.5f}, 1.0f);
     }
     engine::ObjectPool::of(scene()).spawn("MagicAuraDead", transform().position(),
-                                           engine::Quat::Euler(Vec3{-90.0f, 0.0f, 0.0f}));
+                                          engine::Quat::Euler(Vec3{-90.0f, 0.0f, 0.0f}));
     SetParentShown(headFire, false);
     SetShown(m_PointCheckEnemy, false);
 }
@@ -385,22 +394,25 @@ void Player::DelayShowAds() {
     static const std::string kWhere = "show_ingame";
     // The callback only needs the scene's clock, which lives as long as the orchestrator does.
     engine::Time* clock = &scene().time();
-    const bool shown = ads->showFull(false, zephra::sdk::GameRes::LevelCommon(), false, false, kWhere, true, true,
-                                     [clock](zephra::sdk::AD_State state) {
-                                         if (state == zephra::sdk::AD_State::AD_CLOSE ||
-                                             state == zephra::sdk::AD_State::AD_SHOW_FAIL) {
-                                             clock->timeScale = 1.0f;
-                                         }
-                                     });
+    const bool shown = ads->showFull(
+        false, zephra::sdk::GameRes::LevelCommon(), false, false, kWhere, true, true,
+        [clock](zephra::sdk::AD_State state) {
+            if (state == zephra::sdk::AD_State::AD_CLOSE || state == zephra::sdk::AD_State::AD_SHOW_FAIL) {
+                clock->timeScale = 1.0f;
+            }
+        });
     if (shown) {
         scene().time().timeScale = 0.0f;
         timeShowAds = 47.0f;
     } else {
         scene().time().timeScale = 1.0f;
-        if (zephra::sdk::SDKManager* sdk = zephra::sdk::SDKManager::Instance) SetShown(sdk->PopupShowFirstAds, false);
+        if (zephra::sdk::SDKManager* sdk = zephra::sdk::SDKManager::Instance)
+            SetShown(sdk->PopupShowFirstAds, false);
     }
 }
 
-void Player::Setup(bool isStop) { scene().time().timeScale = isStop ? 0.0f : 1.0f; }
+void Player::Setup(bool isStop) {
+    scene().time().timeScale = isStop ? 0.0f : 1.0f;
+}
 
 }  // namespace Quelvane

@@ -36,7 +36,9 @@ float TimeCombo() {
 
 }  // namespace
 
-void Player::ComboSkill(int _id) { StartCoroutine(IE_ComboSkill(_id)); }
+void Player::ComboSkill(int _id) {
+    StartCoroutine(IE_ComboSkill(_id));
+}
 
 engine::Routine Player::IE_ComboSkill(int _id) {
     if (GameController* gc = GameController::Instance) gc->upFillCombo -= 0.005f;
@@ -51,7 +53,8 @@ engine::Routine Player::IE_ComboSkill(int _id) {
     }
     zephra::sdk::AdsHelper* ads = zephra::sdk::AdsHelper::Instance;
     if (!ads) {
-        engine::log::warning("Player: no ad orchestrator; combo skill " + std::to_string(_id) + " not started");
+        engine::log::warning("Player: no ad orchestrator; combo skill " + std::to_string(_id) +
+                             " not started");
         co_return;
     }
     static const std::string kWhere = "bonus_money_game_completed";
@@ -63,7 +66,8 @@ engine::Routine Player::IE_ComboSkill(int _id) {
                                          Player* p = self.get();
                                          if (!p) return;
                                          granted = true;
-                                         if (QuestManager* quests = QuestManager::instance) quests->OnAdWatched();
+                                         if (QuestManager* quests = QuestManager::instance)
+                                             quests->OnAdWatched();
                                          p->StartCoroutine(_id == 1 ? p->IE_Combo1() : p->IE_Combo2());
                                          p->timeShowAds = 47.0f;
                                      });

@@ -22,7 +22,8 @@ bool AudioDevice::open(int sampleRate) {
     rate_ = std::clamp(sampleRate, 8000, 192000);
     if (!audio_) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            engine::log::warning(std::string("audio: no sound system (") + SDL_GetError() + "); running silent");
+            engine::log::warning(std::string("audio: no sound system (") + SDL_GetError() +
+                                 "); running silent");
             return false;
         }
         audio_ = true;
@@ -35,7 +36,8 @@ bool AudioDevice::open(int sampleRate) {
     want.callback = &AudioDevice::callback;
     want.userdata = this;
     SDL_AudioSpec have{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
     if (device_ == 0) {
         engine::log::warning(std::string("audio: no sound device (") + SDL_GetError() + "); running silent");
         return false;
@@ -142,8 +144,12 @@ void AudioDevice::submit(const engine::AudioEvent& e) {
         case AudioEventKind::Resume:
             if (Voice* v = clipVoice(e.source_id)) v->paused = false;
             break;
-        case AudioEventKind::PauseAll: allPaused_ = true; break;
-        case AudioEventKind::ResumeAll: allPaused_ = false; break;
+        case AudioEventKind::PauseAll:
+            allPaused_ = true;
+            break;
+        case AudioEventKind::ResumeAll:
+            allPaused_ = false;
+            break;
     }
 }
 

@@ -8,7 +8,9 @@ namespace present {
 
 using engine::Vec3;
 
-void DemoMover::Start() { start_ = transform().position(); }
+void DemoMover::Start() {
+    start_ = transform().position();
+}
 
 void DemoMover::Update() {
     float dt = time().deltaTime;

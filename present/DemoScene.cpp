@@ -33,10 +33,10 @@ struct Kind {
 };
 
 constexpr Kind kKinds[] = {
-    {"enemy_grunt", {0.35f, 0.65f, 0.3f, 1}, 1.0f},   {"enemy_runner", {0.85f, 0.55f, 0.2f, 1}, 0.9f},
-    {"enemy_brute", {0.6f, 0.3f, 0.25f, 1}, 1.25f},   {"enemy_shaman", {0.45f, 0.3f, 0.7f, 1}, 1.0f},
-    {"enemy_giant", {0.5f, 0.55f, 0.65f, 1}, 1.8f},   {"enemy_skeleton", {0.5f, 0.5f, 0.45f, 1}, 1.0f},
-    {"enemy_bat", {0.35f, 0.25f, 0.4f, 1}, 0.9f},     {"enemy_spider", {0.25f, 0.25f, 0.3f, 1}, 0.9f},
+    {"enemy_grunt", {0.35f, 0.65f, 0.3f, 1}, 1.0f}, {"enemy_runner", {0.85f, 0.55f, 0.2f, 1}, 0.9f},
+    {"enemy_brute", {0.6f, 0.3f, 0.25f, 1}, 1.25f}, {"enemy_shaman", {0.45f, 0.3f, 0.7f, 1}, 1.0f},
+    {"enemy_giant", {0.5f, 0.55f, 0.65f, 1}, 1.8f}, {"enemy_skeleton", {0.5f, 0.5f, 0.45f, 1}, 1.0f},
+    {"enemy_bat", {0.35f, 0.25f, 0.4f, 1}, 0.9f},   {"enemy_spider", {0.25f, 0.25f, 0.3f, 1}, 0.9f},
 };
 
 GameObject* prop(engine::Scene& scene, const std::string& name, const std::string& mesh, Color color, Vec3 at,
@@ -62,8 +62,9 @@ engine::ui::Image* image(GameObject* g, Color c, const std::string& sprite = {})
     return img;
 }
 
-engine::ui::Text* text(engine::Scene& scene, const std::string& name, GameObject* parent, const std::string& value,
-                       int size, engine::ui::TextAnchor align = engine::ui::TextAnchor::MiddleCenter) {
+engine::ui::Text* text(engine::Scene& scene, const std::string& name, GameObject* parent,
+                       const std::string& value, int size,
+                       engine::ui::TextAnchor align = engine::ui::TextAnchor::MiddleCenter) {
     GameObject* g = scene.CreateObject(name, &parent->transform());
     g->AddComponent<engine::ui::RectTransform>()->Stretch();
     auto* t = g->AddComponent<engine::ui::Text>();
@@ -74,8 +75,9 @@ engine::ui::Text* text(engine::Scene& scene, const std::string& name, GameObject
     return t;
 }
 
-engine::ui::Button* button(engine::Scene& scene, const std::string& name, GameObject* parent, Vec2 anchor, Vec2 size,
-                           Vec2 pos, Color c, const std::string& label, const std::string& sprite = {}) {
+engine::ui::Button* button(engine::Scene& scene, const std::string& name, GameObject* parent, Vec2 anchor,
+                           Vec2 size, Vec2 pos, Color c, const std::string& label,
+                           const std::string& sprite = {}) {
     GameObject* g = widget(scene, name, parent, anchor, size, pos);
     image(g, c, sprite);
     auto* b = g->AddComponent<engine::ui::Button>();
@@ -113,7 +115,8 @@ void buildHud(engine::Scene& scene) {
     fillImg->setFillAmount(0.72f);
     text(scene, "TxtHealth", bar, "72/100", 30);
 
-    button(scene, "BtnPause", canvasObj, {1.0f, 1.0f}, {120, 120}, {-80, -260}, Color::white(), "", "btn_pause");
+    button(scene, "BtnPause", canvasObj, {1.0f, 1.0f}, {120, 120}, {-80, -260}, Color::white(), "",
+           "btn_pause");
     button(scene, "BtnUpgrade", canvasObj, {0.5f, 0.0f}, {420, 130}, {-230, 170}, Color{0.2f, 0.7f, 0.3f, 1},
            "UPGRADE");
     auto* locked = button(scene, "BtnLocked", canvasObj, {0.5f, 0.0f}, {380, 130}, {230, 170},
@@ -127,8 +130,10 @@ void buildHud(engine::Scene& scene) {
     image(vfill, Color{0.3f, 0.65f, 1.0f, 1});
     GameObject* knob = widget(scene, "Handle", vol, {0.0f, 0.5f}, {60, 60}, {0, 0});
     image(knob, Color::white(), "knob_circle");
-    slider->fillRect = engine::Handle<engine::ui::RectTransform>(vfill->GetComponent<engine::ui::RectTransform>());
-    slider->handleRect = engine::Handle<engine::ui::RectTransform>(knob->GetComponent<engine::ui::RectTransform>());
+    slider->fillRect =
+        engine::Handle<engine::ui::RectTransform>(vfill->GetComponent<engine::ui::RectTransform>());
+    slider->handleRect =
+        engine::Handle<engine::ui::RectTransform>(knob->GetComponent<engine::ui::RectTransform>());
     slider->setValue(0.6f);
 
     GameObject* stick = widget(scene, "Joystick", canvasObj, {0.5f, 0.0f}, {300, 300}, {0, 560});
@@ -137,13 +142,16 @@ void buildHud(engine::Scene& scene) {
     GameObject* handle = widget(scene, "Handle", stick, {0.5f, 0.5f}, {130, 130}, {0, 0});
     image(handle, Color{1, 1, 1, 0.8f}, "joystick_knob");
     handle->GetComponent<engine::ui::Image>()->raycastTarget = false;
-    joy->handle = engine::Handle<engine::ui::RectTransform>(handle->GetComponent<engine::ui::RectTransform>());
+    joy->handle =
+        engine::Handle<engine::ui::RectTransform>(handle->GetComponent<engine::ui::RectTransform>());
     joy->radius = 90.0f;
 
     GameObject* panel = widget(scene, "Panel", canvasObj, {0.5f, 0.5f}, {860, 900}, {0, 80});
     image(panel, Color{0.16f, 0.2f, 0.32f, 0.96f});
-    text(scene, "Title", panel, "PAUSED", 72)->gameObject().GetComponent<engine::ui::RectTransform>()->Place(
-        {0.5f, 1.0f}, {700, 120}, {0, -110});
+    text(scene, "Title", panel, "PAUSED", 72)
+        ->gameObject()
+        .GetComponent<engine::ui::RectTransform>()
+        ->Place({0.5f, 1.0f}, {700, 120}, {0, -110});
     GameObject* chest = widget(scene, "IconChest", panel, {0.5f, 0.5f}, {260, 260}, {0, 60});
     image(chest, Color::white(), "chest_royal");
     button(scene, "BtnClose", panel, {0.5f, 0.0f}, {420, 130}, {0, 140}, Color{0.9f, 0.3f, 0.3f, 1}, "CLOSE");
@@ -206,7 +214,8 @@ void DemoScene::Build(engine::Scene& scene, const Options& o) {
         Vec3 from{0, 6.4f, 0.5f};
         Vec3 to{range(-6.0f, 6.0f), 0.8f, range(6.0f, 20.0f)};
         float t = range(0.2f, 0.8f);
-        GameObject* a = prop(scene, "Arrow" + std::to_string(i), "arrow", Color::white(), Vec3::Lerp(from, to, t), 1.2f);
+        GameObject* a =
+            prop(scene, "Arrow" + std::to_string(i), "arrow", Color::white(), Vec3::Lerp(from, to, t), 1.2f);
         a->transform().LookAt(to);
         auto* mover = a->AddComponent<DemoMover>();
         mover->target = to;
@@ -226,11 +235,14 @@ void DemoScene::Build(engine::Scene& scene, const Options& o) {
         mover->rise = 1.2f;
         mover->riseFor = 1.0f;
     }
-    GameObject* hit = prop(scene, "FxHit", "fx_impact", Color{1.0f, 0.75f, 0.3f, 1}, {-2.0f, 0.6f, 8.0f}, 1.0f);
+    GameObject* hit =
+        prop(scene, "FxHit", "fx_impact", Color{1.0f, 0.75f, 0.3f, 1}, {-2.0f, 0.6f, 8.0f}, 1.0f);
     hit->GetComponent<engine::Visual>()->emissive = 0.6f;
-    GameObject* boom = prop(scene, "FxExplosion", "fx_explosion", Color{1.0f, 0.45f, 0.15f, 1}, {4.0f, 0.3f, 16.0f}, 1.0f);
+    GameObject* boom =
+        prop(scene, "FxExplosion", "fx_explosion", Color{1.0f, 0.45f, 0.15f, 1}, {4.0f, 0.3f, 16.0f}, 1.0f);
     boom->GetComponent<engine::Visual>()->emissive = 0.8f;
-    GameObject* aura = prop(scene, "FxAura", "fx_aura", Color{0.5f, 0.8f, 1.0f, 0.8f}, {-5.0f, 0, 12.0f}, 1.2f);
+    GameObject* aura =
+        prop(scene, "FxAura", "fx_aura", Color{0.5f, 0.8f, 1.0f, 0.8f}, {-5.0f, 0, 12.0f}, 1.2f);
     aura->GetComponent<engine::Visual>()->emissive = 0.5f;
     aura->AddComponent<DemoMover>()->spin = 60.0f;
 

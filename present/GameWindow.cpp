@@ -28,7 +28,8 @@ bool GameWindow::open(const Options& o) {
         engine::log::warning(std::string("window: no video (") + SDL_GetError() + "); drawing offscreen");
     } else {
         Uint32 flags = SDL_WINDOW_RESIZABLE | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-        window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        window_ =
+            SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
         if (!window_) {
             engine::log::warning(std::string("window: cannot open a window (") + SDL_GetError() +
                                  "); drawing offscreen");
@@ -102,8 +103,9 @@ void GameWindow::present() {
     SDL_Surface* target = SDL_GetWindowSurface(window_);
     int rc = -1;
     if (target) {
-        rc = (target->w == surface_->w && target->h == surface_->h) ? SDL_BlitSurface(surface_, nullptr, target, nullptr)
-                                                                    : SDL_BlitScaled(surface_, nullptr, target, nullptr);
+        rc = (target->w == surface_->w && target->h == surface_->h)
+                 ? SDL_BlitSurface(surface_, nullptr, target, nullptr)
+                 : SDL_BlitScaled(surface_, nullptr, target, nullptr);
         if (rc == 0) rc = SDL_UpdateWindowSurface(window_);
     }
     if (rc != 0 && !warnedPresent_) {

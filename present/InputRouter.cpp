@@ -63,17 +63,49 @@ void InputRouter::key(SDL_Keycode code, bool down) {
     auto& input = scene_.system<engine::Input>();
     bool moves = true;
     switch (code) {
-        case SDLK_a: input.SetKey(Key::A, down); left_ = down; break;
-        case SDLK_LEFT: input.SetKey(Key::Left, down); left_ = down; break;
-        case SDLK_d: input.SetKey(Key::D, down); right_ = down; break;
-        case SDLK_RIGHT: input.SetKey(Key::Right, down); right_ = down; break;
-        case SDLK_w: input.SetKey(Key::W, down); up_ = down; break;
-        case SDLK_UP: input.SetKey(Key::Up, down); up_ = down; break;
-        case SDLK_s: input.SetKey(Key::S, down); down_ = down; break;
-        case SDLK_DOWN: input.SetKey(Key::Down, down); down_ = down; break;
-        case SDLK_ESCAPE: input.SetKey(Key::Escape, down); moves = false; break;
-        case SDLK_SPACE: input.SetKey(Key::Space, down); moves = false; break;
-        default: moves = false; break;
+        case SDLK_a:
+            input.SetKey(Key::A, down);
+            left_ = down;
+            break;
+        case SDLK_LEFT:
+            input.SetKey(Key::Left, down);
+            left_ = down;
+            break;
+        case SDLK_d:
+            input.SetKey(Key::D, down);
+            right_ = down;
+            break;
+        case SDLK_RIGHT:
+            input.SetKey(Key::Right, down);
+            right_ = down;
+            break;
+        case SDLK_w:
+            input.SetKey(Key::W, down);
+            up_ = down;
+            break;
+        case SDLK_UP:
+            input.SetKey(Key::Up, down);
+            up_ = down;
+            break;
+        case SDLK_s:
+            input.SetKey(Key::S, down);
+            down_ = down;
+            break;
+        case SDLK_DOWN:
+            input.SetKey(Key::Down, down);
+            down_ = down;
+            break;
+        case SDLK_ESCAPE:
+            input.SetKey(Key::Escape, down);
+            moves = false;
+            break;
+        case SDLK_SPACE:
+            input.SetKey(Key::Space, down);
+            moves = false;
+            break;
+        default:
+            moves = false;
+            break;
     }
     if (moves) updateJoysticks();
 }
@@ -90,13 +122,17 @@ void InputRouter::setJoysticks(engine::GameObject& g, Vec2 axes) {
 
 InputRouter::Action InputRouter::handle(const SDL_Event& e) {
     switch (e.type) {
-        case SDL_QUIT: return Action::Quit;
+        case SDL_QUIT:
+            return Action::Quit;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             // Touches also arrive as mouse events; they are handled as fingers.
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return Action::None;
-            if (e.type == SDL_MOUSEBUTTONDOWN) pointerDown(0, {e.button.x * sx_, e.button.y * sy_});
-            else pointerUp(0, {e.button.x * sx_, e.button.y * sy_});
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                return Action::None;
+            if (e.type == SDL_MOUSEBUTTONDOWN)
+                pointerDown(0, {e.button.x * sx_, e.button.y * sy_});
+            else
+                pointerUp(0, {e.button.x * sx_, e.button.y * sy_});
             return Action::None;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) return Action::None;
@@ -107,9 +143,12 @@ InputRouter::Action InputRouter::handle(const SDL_Event& e) {
         case SDL_FINGERUP: {
             Vec2 p{e.tfinger.x * static_cast<float>(width_), e.tfinger.y * static_cast<float>(height_)};
             int64_t id = 1 + (static_cast<int64_t>(e.tfinger.fingerId) & 0x3fffffffffffffffLL);
-            if (e.type == SDL_FINGERDOWN) pointerDown(id, p);
-            else if (e.type == SDL_FINGERMOTION) pointerMove(id, p);
-            else pointerUp(id, p);
+            if (e.type == SDL_FINGERDOWN)
+                pointerDown(id, p);
+            else if (e.type == SDL_FINGERMOTION)
+                pointerMove(id, p);
+            else
+                pointerUp(id, p);
             return Action::None;
         }
         case SDL_KEYDOWN:
@@ -122,13 +161,19 @@ InputRouter::Action InputRouter::handle(const SDL_Event& e) {
             return Action::None;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_FOCUS_LOST: releaseAll(); return Action::FocusLost;
-                case SDL_WINDOWEVENT_FOCUS_GAINED: return Action::FocusGained;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    releaseAll();
+                    return Action::FocusLost;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    return Action::FocusGained;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_RESIZED: return Action::Resized;
-                default: return Action::None;
+                case SDL_WINDOWEVENT_RESIZED:
+                    return Action::Resized;
+                default:
+                    return Action::None;
             }
-        default: return Action::None;
+        default:
+            return Action::None;
     }
 }
 

@@ -27,7 +27,9 @@ constexpr Color kLeaf{0.25f, 0.62f, 0.25f, 1};
 constexpr Color kGlow{0.55f, 1.0f, 0.95f, 1};
 
 // Shade of a tinted part: the Visual's colour times this grey.
-constexpr Color shade(float g) { return {g, g, g, 1}; }
+constexpr Color shade(float g) {
+    return {g, g, g, 1};
+}
 
 // Adds faces to a mesh, each turned to face away from a given inside point.
 class Builder {
@@ -54,7 +56,8 @@ public:
     void box(Vec3 centre, Vec3 half, Color col, bool tinted = true) {
         Vec3 p[8];
         for (int i = 0; i < 8; ++i) {
-            p[i] = centre + Vec3{(i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y, (i & 4) ? half.z : -half.z};
+            p[i] = centre +
+                   Vec3{(i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y, (i & 4) ? half.z : -half.z};
         }
         quad(p[0], p[1], p[3], p[2], centre, col, tinted);  // z-
         quad(p[4], p[5], p[7], p[6], centre, col, tinted);  // z+
@@ -111,8 +114,10 @@ public:
         for (int i = 0; i < segments; ++i) {
             float a0 = 2.0f * engine::kPi * static_cast<float>(i) / static_cast<float>(segments);
             float a1 = 2.0f * engine::kPi * static_cast<float>(i + 1) / static_cast<float>(segments);
-            Vec3 i0{inner * std::cos(a0), y, inner * std::sin(a0)}, i1{inner * std::cos(a1), y, inner * std::sin(a1)};
-            Vec3 o0{outer * std::cos(a0), y, outer * std::sin(a0)}, o1{outer * std::cos(a1), y, outer * std::sin(a1)};
+            Vec3 i0{inner * std::cos(a0), y, inner * std::sin(a0)},
+                i1{inner * std::cos(a1), y, inner * std::sin(a1)};
+            Vec3 o0{outer * std::cos(a0), y, outer * std::sin(a0)},
+                o1{outer * std::cos(a1), y, outer * std::sin(a1)};
             faceToward(i0, o0, o1, Vec3::up(), col, tinted);
             faceToward(i0, o1, i1, Vec3::up(), col, tinted);
         }
@@ -283,11 +288,11 @@ Mesh makeArcher() {
     Mesh m;
     Builder b(m);
     legs(b, 0.8f, 0.16f, 0.11f, kDarkWood, false);
-    b.frustum({0, 0.75f, 0}, {0, 1.45f, 0}, 0.32f, 0.26f, 6, shade(1.0f));     // tunic
-    b.box({0, 0.85f, 0}, {0.34f, 0.05f, 0.3f}, kDarkWood, false);               // belt
-    b.gem({0, 1.68f, 0}, {0.2f, 0.23f, 0.2f}, kSkin, false);                    // head
+    b.frustum({0, 0.75f, 0}, {0, 1.45f, 0}, 0.32f, 0.26f, 6, shade(1.0f));          // tunic
+    b.box({0, 0.85f, 0}, {0.34f, 0.05f, 0.3f}, kDarkWood, false);                   // belt
+    b.gem({0, 1.68f, 0}, {0.2f, 0.23f, 0.2f}, kSkin, false);                        // head
     b.frustum({0, 1.7f, -0.02f}, {0, 2.15f, -0.12f}, 0.25f, 0.0f, 6, shade(0.8f));  // hood
-    b.box({0.36f, 1.2f, 0.1f}, {0.07f, 0.28f, 0.07f}, shade(0.9f));             // arms
+    b.box({0.36f, 1.2f, 0.1f}, {0.07f, 0.28f, 0.07f}, shade(0.9f));                 // arms
     b.box({-0.36f, 1.2f, 0.1f}, {0.07f, 0.28f, 0.07f}, shade(0.9f));
     // Bow held in front on the left: three bent limbs and a string.
     b.frustum({-0.45f, 1.25f, 0.45f}, {-0.45f, 1.85f, 0.3f}, 0.035f, 0.03f, 4, kWood, false);
@@ -303,11 +308,11 @@ Mesh makeGrunt() {
     Mesh m;
     Builder b(m);
     legs(b, 0.65f, 0.2f, 0.13f, shade(0.55f));
-    b.box({0, 1.05f, 0}, {0.42f, 0.42f, 0.3f}, shade(1.0f));                   // stocky torso
-    b.gem({0, 1.72f, 0.05f}, {0.26f, 0.26f, 0.26f}, shade(0.9f));              // head
-    b.box({0.15f, 1.78f, 0.24f}, {0.05f, 0.04f, 0.03f}, kDark, false);          // eyes
+    b.box({0, 1.05f, 0}, {0.42f, 0.42f, 0.3f}, shade(1.0f));            // stocky torso
+    b.gem({0, 1.72f, 0.05f}, {0.26f, 0.26f, 0.26f}, shade(0.9f));       // head
+    b.box({0.15f, 1.78f, 0.24f}, {0.05f, 0.04f, 0.03f}, kDark, false);  // eyes
     b.box({-0.15f, 1.78f, 0.24f}, {0.05f, 0.04f, 0.03f}, kDark, false);
-    b.box({0.52f, 1.0f, 0.1f}, {0.1f, 0.32f, 0.1f}, shade(0.8f));              // arms
+    b.box({0.52f, 1.0f, 0.1f}, {0.1f, 0.32f, 0.1f}, shade(0.8f));  // arms
     b.box({-0.52f, 1.0f, 0.1f}, {0.1f, 0.32f, 0.1f}, shade(0.8f));
     b.frustum({0.55f, 0.7f, 0.15f}, {0.55f, 1.35f, 0.6f}, 0.06f, 0.14f, 5, kWood, false);  // club
     m.shadowRadius = 0.6f;
@@ -321,11 +326,11 @@ Mesh makeRunner() {
     b.box({-0.14f, 0.5f, -0.05f}, {0.07f, 0.5f, 0.07f}, shade(0.6f));
     b.box({0.14f, 0.5f, 0.1f}, {0.07f, 0.5f, 0.07f}, shade(0.6f));
     b.frustum({0, 0.95f, 0}, {0, 1.55f, 0.35f}, 0.22f, 0.16f, 5, shade(1.0f));
-    b.frustum({0, 1.5f, 0.35f}, {0, 1.7f, 0.85f}, 0.17f, 0.0f, 5, shade(0.9f));    // snout
+    b.frustum({0, 1.5f, 0.35f}, {0, 1.7f, 0.85f}, 0.17f, 0.0f, 5, shade(0.9f));       // snout
     b.frustum({0.1f, 1.6f, 0.3f}, {0.25f, 2.0f, 0.2f}, 0.06f, 0.0f, 3, shade(0.8f));  // ears
     b.frustum({-0.1f, 1.6f, 0.3f}, {-0.25f, 2.0f, 0.2f}, 0.06f, 0.0f, 3, shade(0.8f));
     b.frustum({0.25f, 1.3f, 0.3f}, {0.3f, 1.2f, 0.8f}, 0.03f, 0.0f, 3, kSteel, false);  // dagger
-    b.frustum({0, 1.0f, -0.15f}, {0, 0.9f, -0.8f}, 0.07f, 0.0f, 4, shade(0.7f));      // tail
+    b.frustum({0, 1.0f, -0.15f}, {0, 0.9f, -0.8f}, 0.07f, 0.0f, 4, shade(0.7f));        // tail
     m.shadowRadius = 0.45f;
     return m;
 }
@@ -524,7 +529,8 @@ Mesh makeAura() {
     for (int i = 0; i < 8; ++i) {
         float a = 2.0f * engine::kPi * static_cast<float>(i) / 8.0f;
         Vec3 base{0.9f * std::cos(a), 0, 0.9f * std::sin(a)};
-        b.frustum(base, base + Vec3{0, 1.2f + 0.3f * static_cast<float>(i % 2), 0}, 0.08f, 0.0f, 4, shade(0.9f));
+        b.frustum(base, base + Vec3{0, 1.2f + 0.3f * static_cast<float>(i % 2), 0}, 0.08f, 0.0f, 4,
+                  shade(0.9f));
     }
     m.doubleSided = true;
     return m;
@@ -554,8 +560,12 @@ void finish(Mesh& m) {
     m.radius = std::sqrt(r2);
 }
 
-bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
-bool contains(std::string_view s, std::string_view p) { return s.find(p) != std::string_view::npos; }
+bool starts_with(std::string_view s, std::string_view p) {
+    return s.substr(0, p.size()) == p;
+}
+bool contains(std::string_view s, std::string_view p) {
+    return s.find(p) != std::string_view::npos;
+}
 
 }  // namespace
 

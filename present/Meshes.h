@@ -1,11 +1,11 @@
 #pragma once
 // The renderer's mesh library: every low-poly mesh of the game, built in code and found by name.
 //
-// Names: "tower", "wall", "ground", "ground_path" (a flat unit square; other "ground_*" too), "env0_*" and "env1_*" props (trees, rocks, bushes of the two
-// environments), "archer", "enemy_<kind>" (grunt, runner, brute, shaman, giant, skeleton, bat,
-// spider; another kind gets a generic shape), "arrow", "coin", "star_popup", "fx_*" (impact,
-// explosion, aura; others get a burst), "range_marker". Any other name draws a small cube and is
-// logged once.
+// Names: "tower", "wall", "ground", "ground_path" (a flat unit square; other "ground_*" too), "env0_*" and
+// "env1_*" props (trees, rocks, bushes of the two environments), "archer", "enemy_<kind>" (grunt, runner,
+// brute, shaman, giant, skeleton, bat, spider; another kind gets a generic shape), "arrow", "coin",
+// "star_popup", "fx_*" (impact, explosion, aura; others get a burst), "range_marker". Any other name draws a
+// small cube and is logged once.
 
 #include <string>
 #include <string_view>

@@ -17,7 +17,9 @@ void Painter::set_renderer(SDL_Renderer* renderer) {
     }
 }
 
-void Painter::vertex(float x, float y, SDL_Color c) { vertices_.push_back({{x, y}, c, {0, 0}}); }
+void Painter::vertex(float x, float y, SDL_Color c) {
+    vertices_.push_back({{x, y}, c, {0, 0}});
+}
 
 void Painter::roundedRect(SDL_FRect r, float radius, SDL_Color top, SDL_Color bottom) {
     if (r.w <= 0 || r.h <= 0) return;
@@ -65,7 +67,8 @@ void Painter::ellipse(SDL_FRect r, SDL_Color centre, SDL_Color edge, int segment
 
 void Painter::pie(SDL_FRect r, float start, float sweep, SDL_Color color, int segments) {
     if (r.w <= 0 || r.h <= 0 || std::fabs(sweep) < 1e-4f) return;
-    int n = std::max(1, static_cast<int>(std::ceil(static_cast<float>(segments) * std::fabs(sweep) / (2.0f * engine::kPi))));
+    int n = std::max(1, static_cast<int>(std::ceil(static_cast<float>(segments) * std::fabs(sweep) /
+                                                   (2.0f * engine::kPi))));
     int base = static_cast<int>(vertices_.size());
     float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f;
     vertex(cx, cy, color);
@@ -115,8 +118,8 @@ void Painter::triangle(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, SDL_Color color
 
 void Painter::flush() {
     if (renderer_ && !indices_.empty()) {
-        SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                           static_cast<int>(indices_.size()));
+        SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
+                           indices_.data(), static_cast<int>(indices_.size()));
     }
     vertices_.clear();
     indices_.clear();
@@ -131,17 +134,17 @@ SDL_Color Painter::toSdl(engine::Color c, float brightness, float alpha) {
 }
 
 SDL_Color Painter::multiply(SDL_Color a, SDL_Color b) {
-    return {static_cast<Uint8>(a.r * b.r / 255), static_cast<Uint8>(a.g * b.g / 255), static_cast<Uint8>(a.b * b.b / 255),
-            static_cast<Uint8>(a.a * b.a / 255)};
+    return {static_cast<Uint8>(a.r * b.r / 255), static_cast<Uint8>(a.g * b.g / 255),
+            static_cast<Uint8>(a.b * b.b / 255), static_cast<Uint8>(a.a * b.a / 255)};
 }
 
 SDL_Color Painter::mix(SDL_Color a, SDL_Color b, float t) {
     t = std::clamp(std::isfinite(t) ? t : 0.0f, 0.0f, 1.0f);
     auto l = [t](Uint8 x, Uint8 y) {
-        return static_cast<Uint8>(std::lround(static_cast<float>(x) + (static_cast<float>(y) - static_cast<float>(x)) * t));
+        return static_cast<Uint8>(
+            std::lround(static_cast<float>(x) + (static_cast<float>(y) - static_cast<float>(x)) * t));
     };
     return {l(a.r, b.r), l(a.g, b.g), l(a.b, b.b), l(a.a, b.a)};
 }
 
 }  // namespace present
-

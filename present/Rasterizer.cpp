@@ -34,7 +34,9 @@ int64_t floorDiv(int64_t a, int64_t b) {
     }
     return q;
 }
-int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
+int64_t ceilDiv(int64_t a, int64_t b) {
+    return -floorDiv(-a, b);
+}
 
 // One edge as a line function E(x, y) = a x + b y + c in sub-pixels; a point is inside when
 // E >= bias (0 on top and left edges, 1 elsewhere: a pixel centre exactly on an edge belongs to
@@ -160,7 +162,8 @@ bool Rasterizer::triangle(const Vertex& va, const Vertex& vb, const Vertex& vc, 
         std::swap(y[1], y[2]);
         std::swap(z[1], z[2]);
     }
-    const Edge e[3] = {Edge(x[0], y[0], x[1], y[1]), Edge(x[1], y[1], x[2], y[2]), Edge(x[2], y[2], x[0], y[0])};
+    const Edge e[3] = {Edge(x[0], y[0], x[1], y[1]), Edge(x[1], y[1], x[2], y[2]),
+                       Edge(x[2], y[2], x[0], y[0])};
 
     // Rows whose centres (iy * kSub + kSub / 2) lie within the triangle's height.
     const int64_t minY = std::min({y[0], y[1], y[2]}), maxY = std::max({y[0], y[1], y[2]});
@@ -231,10 +234,18 @@ bool Rasterizer::triangle(const Vertex& va, const Vertex& vb, const Vertex& vc, 
         float* drow = depth_.data() + static_cast<std::ptrdiff_t>(iy) * width_;
         const float zs = static_cast<float>(zStart), dz = static_cast<float>(dzdx);
         switch (mode) {
-            case Depth::TestAndWrite: spanAny<true, true>(translucent, row, drow, x0, x1, zs, dz, argb, alpha); break;
-            case Depth::Test: spanAny<true, false>(translucent, row, drow, x0, x1, zs, dz, argb, alpha); break;
-            case Depth::Write: spanAny<false, true>(translucent, row, drow, x0, x1, zs, dz, argb, alpha); break;
-            case Depth::Ignore: spanAny<false, false>(translucent, row, drow, x0, x1, zs, dz, argb, alpha); break;
+            case Depth::TestAndWrite:
+                spanAny<true, true>(translucent, row, drow, x0, x1, zs, dz, argb, alpha);
+                break;
+            case Depth::Test:
+                spanAny<true, false>(translucent, row, drow, x0, x1, zs, dz, argb, alpha);
+                break;
+            case Depth::Write:
+                spanAny<false, true>(translucent, row, drow, x0, x1, zs, dz, argb, alpha);
+                break;
+            case Depth::Ignore:
+                spanAny<false, false>(translucent, row, drow, x0, x1, zs, dz, argb, alpha);
+                break;
         }
     }
     return any;

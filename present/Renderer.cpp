@@ -31,9 +31,13 @@ SDL_FPoint guard(engine::Vec2 p) {
     return {std::clamp(p.x, -kGuard, kGuard), std::clamp(p.y, -kGuard, kGuard)};
 }
 
-Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+Uint8 channel(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
-uint32_t pixel(SDL_Color c) { return Rasterizer::Pack(c.r, c.g, c.b, c.a); }
+uint32_t pixel(SDL_Color c) {
+    return Rasterizer::Pack(c.r, c.g, c.b, c.a);
+}
 
 }  // namespace
 
@@ -45,7 +49,9 @@ Renderer::Renderer() : ui_(painter_, text_) {
     labels_.reserve(256);
 }
 
-Renderer::~Renderer() { set_target(nullptr); }
+Renderer::~Renderer() {
+    set_target(nullptr);
+}
 
 void Renderer::set_target(SDL_Renderer* renderer, SDL_Surface* pixels) {
     if (renderer != target_) dropTexture();
@@ -57,7 +63,8 @@ void Renderer::set_target(SDL_Renderer* renderer, SDL_Surface* pixels) {
         if (pixels->format && pixels->format->format == SDL_PIXELFORMAT_ARGB8888 && pixels->pixels) {
             surface_ = pixels;
         } else if (!warnedPixels_) {
-            engine::log::warning("renderer: the target surface is not ARGB8888; the arena goes through a texture");
+            engine::log::warning(
+                "renderer: the target surface is not ARGB8888; the arena goes through a texture");
             warnedPixels_ = true;
         }
     }
@@ -69,7 +76,9 @@ void Renderer::dropTexture() {
     frameW_ = frameH_ = 0;
 }
 
-bool Renderer::load_fonts(const char* regular, const char* bold) { return text_.open(regular, bold); }
+bool Renderer::load_fonts(const char* regular, const char* bold) {
+    return text_.open(regular, bold);
+}
 
 namespace {
 void fit_cameras(engine::GameObject& g, int w, int h) {
@@ -106,7 +115,8 @@ void Renderer::drawSky(SDL_Color top, SDL_Color horizon, int h) {
     const int horizonRow = static_cast<int>(std::clamp(horizonY, 0.0f, static_cast<float>(h)));
     // One colour a row from the top down to the horizon, then the horizon's colour.
     for (int y = 0; y < horizonRow; ++y) {
-        SDL_Color c = Painter::mix(top, horizon, (static_cast<float>(y) + 0.5f) / static_cast<float>(horizonRow));
+        SDL_Color c =
+            Painter::mix(top, horizon, (static_cast<float>(y) + 0.5f) / static_cast<float>(horizonRow));
         raster_.fillRows(y, y + 1, pixel(c));
     }
     raster_.fillRows(horizonRow, h, pixel(horizon));
@@ -119,7 +129,8 @@ bool Renderer::beginPixels(int w, int h) {
         if (SDL_MUSTLOCK(surface_)) {
             if (SDL_LockSurface(surface_) != 0) {
                 if (!warnedPixels_) {
-                    engine::log::warning(std::string("renderer: cannot lock the target surface: ") + SDL_GetError());
+                    engine::log::warning(std::string("renderer: cannot lock the target surface: ") +
+                                         SDL_GetError());
                     warnedPixels_ = true;
                 }
                 return false;
@@ -183,7 +194,8 @@ void Renderer::drawArena(engine::Scene& scene) {
     if (SDL_GetRendererOutputSize(target_, &w, &h) != 0 || w <= 0 || h <= 0) return;
     engine::Camera* cam = engine::Camera::main(scene);
     Color bg = cam ? cam->backgroundColor : Color{0.53f, 0.74f, 0.92f, 1.0f};
-    SDL_Color horizon{channel(bg.r * 0.55f + 0.45f), channel(bg.g * 0.55f + 0.45f), channel(bg.b * 0.6f + 0.4f), 255};
+    SDL_Color horizon{channel(bg.r * 0.55f + 0.45f), channel(bg.g * 0.55f + 0.45f),
+                      channel(bg.b * 0.6f + 0.4f), 255};
     SDL_Color top{channel(bg.r * 0.6f), channel(bg.g * 0.7f), channel(bg.b * 0.95f), 255};
     fog_ = horizon;
     if (!beginPixels(w, h)) return;
@@ -193,7 +205,9 @@ void Renderer::drawArena(engine::Scene& scene) {
             warnedCamera_ = true;
         }
         for (int y = 0; y < h; ++y) {
-            raster_.fillRows(y, y + 1, pixel(Painter::mix(top, horizon, (static_cast<float>(y) + 0.5f) / static_cast<float>(h))));
+            raster_.fillRows(
+                y, y + 1,
+                pixel(Painter::mix(top, horizon, (static_cast<float>(y) + 0.5f) / static_cast<float>(h))));
         }
         endPixels();
         return;
@@ -216,7 +230,8 @@ void Renderer::drawArena(engine::Scene& scene) {
     rasterise(shadows_, Rasterizer::Depth::Ignore, false);
     rasterise(solid_, Rasterizer::Depth::TestAndWrite, false);
     rasterise(translucent_, Rasterizer::Depth::Test, true);
-    stats_.triangles = static_cast<int>(ground_.size() + shadows_.size() + solid_.size() + translucent_.size());
+    stats_.triangles =
+        static_cast<int>(ground_.size() + shadows_.size() + solid_.size() + translucent_.size());
     stats_.pixels = raster_.covered();
     endPixels();
     SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
@@ -276,7 +291,8 @@ void Renderer::addVisual(const engine::GameObject& object, const engine::Visual&
         }
         Vec3 nn = n.normalized();
         float light = ambient + (1.0f - ambient) * std::max(0.0f, Vec3::Dot(nn, lightCam_));
-        Color base = tri.tinted ? Color{tri.color.r * vc.r, tri.color.g * vc.g, tri.color.b * vc.b, vc.a} : Color{tri.color.r, tri.color.g, tri.color.b, vc.a};
+        Color base = tri.tinted ? Color{tri.color.r * vc.r, tri.color.g * vc.g, tri.color.b * vc.b, vc.a}
+                                : Color{tri.color.r, tri.color.g, tri.color.b, vc.a};
         float depth = (p[0].z + p[1].z + p[2].z) / 3.0f;
         // A non-number would break the back-to-front order; such a face is not drawn.
         if (!std::isfinite(depth)) continue;
@@ -285,8 +301,8 @@ void Renderer::addVisual(const engine::GameObject& object, const engine::Visual&
             float lit = c * light + c * emissive;
             return channel(lit + (static_cast<float>(fogC) / 255.0f - lit) * fog);
         };
-        SDL_Color col{shadeChannel(base.r, fog_.r), shadeChannel(base.g, fog_.g), shadeChannel(base.b, fog_.b),
-                      channel(base.a)};
+        SDL_Color col{shadeChannel(base.r, fog_.r), shadeChannel(base.g, fog_.g),
+                      shadeChannel(base.b, fog_.b), channel(base.a)};
         if (col.a == 0) continue;
 
         Vec3 poly[4];
@@ -334,7 +350,8 @@ void Renderer::addVisual(const engine::GameObject& object, const engine::Visual&
         if (ok) {
             const uint32_t dark = Rasterizer::Pack(10, 20, 10, 70);
             for (int i = 1; i + 1 < kSeg; ++i) {
-                shadows_.push_back({{ring[0], ring[i], ring[i + 1]}, dark, 0.0f, static_cast<uint32_t>(shadows_.size())});
+                shadows_.push_back(
+                    {{ring[0], ring[i], ring[i + 1]}, dark, 0.0f, static_cast<uint32_t>(shadows_.size())});
             }
         }
     }

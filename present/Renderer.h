@@ -14,8 +14,8 @@
 #include "engine/math/Vec.h"
 #include "present/Meshes.h"
 #include "present/Painter.h"
-#include "present/TextCache.h"
 #include "present/Rasterizer.h"
+#include "present/TextCache.h"
 #include "present/UiRenderer.h"
 #include "present/ViewProjection.h"
 
@@ -31,11 +31,11 @@ class Renderer {
 public:
     // What the last frame drew.
     struct Stats {
-        int objects = 0;    // visuals drawn
-        int culled = 0;     // visuals outside the view
-        int triangles = 0;  // arena triangles rasterised
+        int objects = 0;      // visuals drawn
+        int culled = 0;       // visuals outside the view
+        int triangles = 0;    // arena triangles rasterised
         uint64_t pixels = 0;  // arena pixels they covered (with overdraw)
-        int widgets = 0;    // widget graphics listed
+        int widgets = 0;      // widget graphics listed
     };
 
     Renderer();

@@ -36,7 +36,9 @@ bool RunPause::InRun(engine::Scene& scene) {
     return shown(scene, kPauseButton);
 }
 
-bool RunPause::Paused(engine::Scene& scene) { return shown(scene, kPausePanel); }
+bool RunPause::Paused(engine::Scene& scene) {
+    return shown(scene, kPausePanel);
+}
 
 bool RunPause::Pause(engine::Scene& scene) {
     if (engine::ui::UiProbe::PressButton(scene, kPauseButton)) return true;

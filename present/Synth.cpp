@@ -50,12 +50,18 @@ bool parse_note(std::string_view text, Note& n, double& clipLength, bool& isNote
         if (!number(head.substr(4), clipLength) || clipLength <= 0) return fail(text, "bad clip length");
         return true;
     }
-    if (head == "sine") n.wave = Wave::Sine;
-    else if (head == "square") n.wave = Wave::Square;
-    else if (head == "saw") n.wave = Wave::Saw;
-    else if (head == "tri") n.wave = Wave::Tri;
-    else if (head == "noise") n.wave = Wave::Noise;
-    else return fail(text, "unknown wave \"" + std::string(head) + "\"");
+    if (head == "sine")
+        n.wave = Wave::Sine;
+    else if (head == "square")
+        n.wave = Wave::Square;
+    else if (head == "saw")
+        n.wave = Wave::Saw;
+    else if (head == "tri")
+        n.wave = Wave::Tri;
+    else if (head == "noise")
+        n.wave = Wave::Noise;
+    else
+        return fail(text, "unknown wave \"" + std::string(head) + "\"");
     isNote = true;
     while (!rest.empty()) {
         rest = trim(rest);
@@ -64,7 +70,8 @@ bool parse_note(std::string_view text, Note& n, double& clipLength, bool& isNote
         rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
         if (tok.empty()) continue;
         size_t eq = tok.find('=');
-        if (eq == std::string_view::npos) return fail(text, "setting without '=': \"" + std::string(tok) + "\"");
+        if (eq == std::string_view::npos)
+            return fail(text, "setting without '=': \"" + std::string(tok) + "\"");
         std::string_view key = tok.substr(0, eq), val = tok.substr(eq + 1);
         if (key == "f") {
             n.voices = 0;
@@ -76,7 +83,8 @@ bool parse_note(std::string_view text, Note& n, double& clipLength, bool& isNote
                 size_t dots = one.find("..");
                 double a = Synth::Frequency(one.substr(0, dots));
                 double b = dots == std::string_view::npos ? a : Synth::Frequency(one.substr(dots + 2));
-                if (a <= 0 || b <= 0 || a > 20000 || b > 20000) return fail(text, "bad frequency \"" + std::string(one) + "\"");
+                if (a <= 0 || b <= 0 || a > 20000 || b > 20000)
+                    return fail(text, "bad frequency \"" + std::string(one) + "\"");
                 n.f0[n.voices] = a;
                 n.f1[n.voices] = b;
                 ++n.voices;
@@ -86,12 +94,18 @@ bool parse_note(std::string_view text, Note& n, double& clipLength, bool& isNote
         }
         double v = 0;
         if (!number(val, v)) return fail(text, "bad number for " + std::string(key));
-        if (key == "t" && v >= 0) n.start = v;
-        else if (key == "d" && v > 0) n.length = v;
-        else if (key == "v" && v >= 0 && v <= 1) n.volume = v;
-        else if (key == "a" && v >= 0) n.attack = v;
-        else if (key == "r" && v >= 0) n.release = v;
-        else return fail(text, "bad setting \"" + std::string(tok) + "\"");
+        if (key == "t" && v >= 0)
+            n.start = v;
+        else if (key == "d" && v > 0)
+            n.length = v;
+        else if (key == "v" && v >= 0 && v <= 1)
+            n.volume = v;
+        else if (key == "a" && v >= 0)
+            n.attack = v;
+        else if (key == "r" && v >= 0)
+            n.release = v;
+        else
+            return fail(text, "bad setting \"" + std::string(tok) + "\"");
     }
     if (n.length <= 0) return fail(text, "note without a length (d=)");
     return true;
@@ -100,10 +114,14 @@ bool parse_note(std::string_view text, Note& n, double& clipLength, bool& isNote
 double wave_value(Wave w, double phase, uint32_t& noise) {
     double x = phase - std::floor(phase);
     switch (w) {
-        case Wave::Sine: return std::sin(2.0 * 3.14159265358979323846 * x);
-        case Wave::Square: return x < 0.5 ? 0.8 : -0.8;
-        case Wave::Saw: return 2.0 * x - 1.0;
-        case Wave::Tri: return x < 0.5 ? 4.0 * x - 1.0 : 3.0 - 4.0 * x;
+        case Wave::Sine:
+            return std::sin(2.0 * 3.14159265358979323846 * x);
+        case Wave::Square:
+            return x < 0.5 ? 0.8 : -0.8;
+        case Wave::Saw:
+            return 2.0 * x - 1.0;
+        case Wave::Tri:
+            return x < 0.5 ? 4.0 * x - 1.0 : 3.0 - 4.0 * x;
         case Wave::Noise:
             noise = noise * 1664525u + 1013904223u;
             return static_cast<double>(noise >> 8) / 8388608.0 - 1.0;
@@ -112,13 +130,13 @@ double wave_value(Wave w, double phase, uint32_t& noise) {
 }
 
 // A looping piece: a chord per bar and a simple melody, as recipe notes.
-std::string music(const char* const chords[], int bars, double bar, const char* const melody[], int steps, double vol,
-                  const char* bassWave) {
+std::string music(const char* const chords[], int bars, double bar, const char* const melody[], int steps,
+                  double vol, const char* bassWave) {
     std::string r;
     for (int i = 0; i < bars; ++i) {
         double t = i * bar;
-        r += "tri f=" + std::string(chords[i]) + " t=" + std::to_string(t) + " d=" + std::to_string(bar * 0.98) +
-             " v=" + std::to_string(vol * 0.5) + " a=0.05 r=0.3;";
+        r += "tri f=" + std::string(chords[i]) + " t=" + std::to_string(t) +
+             " d=" + std::to_string(bar * 0.98) + " v=" + std::to_string(vol * 0.5) + " a=0.05 r=0.3;";
         std::string root(chords[i], std::string_view(chords[i]).find('+'));
         std::string low = root.substr(0, root.size() - 1) + std::to_string((root.back() - '0') - 1);
         for (int b = 0; b < 2; ++b) {
@@ -129,8 +147,8 @@ std::string music(const char* const chords[], int bars, double bar, const char* 
     double step = bars * bar / steps;
     for (int i = 0; i < steps; ++i) {
         if (melody[i][0] == '-') continue;
-        r += "sine f=" + std::string(melody[i]) + " t=" + std::to_string(i * step) + " d=" + std::to_string(step * 0.9) +
-             " v=" + std::to_string(vol * 0.7) + " a=0.01 r=0.12;";
+        r += "sine f=" + std::string(melody[i]) + " t=" + std::to_string(i * step) +
+             " d=" + std::to_string(step * 0.9) + " v=" + std::to_string(vol * 0.7) + " a=0.01 r=0.12;";
     }
     r += "len=" + std::to_string(bars * bar);
     return r;
@@ -148,8 +166,13 @@ double Synth::Frequency(std::string_view text) {
     if (letter < 'A' || letter > 'G') return 0;
     int semi = kSemis[letter - 'A'];
     size_t i = 1;
-    if (text[i] == '#') { ++semi; ++i; }
-    else if (text[i] == 'b') { --semi; ++i; }
+    if (text[i] == '#') {
+        ++semi;
+        ++i;
+    } else if (text[i] == 'b') {
+        --semi;
+        ++i;
+    }
     if (i + 1 != text.size() || text[i] < '0' || text[i] > '8') return 0;
     int octave = text[i] - '0';
     int midi = 12 * (octave + 1) + semi;
@@ -202,7 +225,8 @@ std::vector<float> Synth::Render(std::string_view recipe, int sampleRate) {
                 if (n.attack > 0 && t < n.attack) env = t / n.attack;
                 double left = n.length - t;
                 if (n.release > 0 && left < n.release) env = std::min(env, left / n.release);
-                out[first + i] += static_cast<float>(wave_value(n.wave, phase, noise) * env * n.volume / n.voices);
+                out[first + i] +=
+                    static_cast<float>(wave_value(n.wave, phase, noise) * env * n.volume / n.voices);
             }
         }
     }
@@ -217,26 +241,31 @@ std::vector<float> Synth::Render(std::string_view recipe, int sampleRate) {
 std::string Synth::RecipeFor(std::string_view name) {
     if (name == "Menu") {
         static const char* const chords[] = {"C4+E4+G4", "A3+C4+E4", "F3+A3+C4", "G3+B3+D4"};
-        static const char* const melody[] = {"E5", "-", "G5", "E5", "C5", "-", "E5", "-", "A5", "G5", "F5", "-",
-                                             "D5", "-", "G4", "-"};
+        static const char* const melody[] = {"E5", "-",  "G5", "E5", "C5", "-", "E5", "-",
+                                             "A5", "G5", "F5", "-",  "D5", "-", "G4", "-"};
         return music(chords, 4, 2.0, melody, 16, 0.5, "sine");
     }
     if (name == "InGames") {
         static const char* const chords[] = {"A3+C4+E4", "F3+A3+C4", "C4+E4+G4", "G3+B3+D4",
                                              "A3+C4+E4", "F3+A3+C4", "D4+F4+A4", "E4+G#4+B4"};
-        static const char* const melody[] = {"A4", "C5", "E5", "C5", "F4", "A4", "C5", "A4", "G4", "C5", "E5", "G5",
-                                             "D5", "B4", "G4", "B4", "A4", "E5", "A5", "E5", "F5", "C5", "A4", "C5",
-                                             "D5", "F5", "A5", "F5", "E5", "B4", "G#4", "B4"};
+        static const char* const melody[] = {
+            "A4", "C5", "E5", "C5", "F4", "A4", "C5", "A4", "G4", "C5", "E5", "G5", "D5", "B4", "G4",  "B4",
+            "A4", "E5", "A5", "E5", "F5", "C5", "A4", "C5", "D5", "F5", "A5", "F5", "E5", "B4", "G#4", "B4"};
         return music(chords, 8, 1.0, melody, 32, 0.5, "square");
     }
     if (name == "button_click") return "square f=1200..700 d=0.05 v=0.35 r=0.04";
     if (name == "ConnectAllies") return "sine f=E5 d=0.08 v=0.5; sine f=B5 t=0.06 d=0.14 v=0.5 r=0.1";
-    if (name == "etfx_shoot_lightning2") return "noise d=0.12 v=0.3 r=0.1; saw f=1400..300 d=0.14 v=0.25 r=0.1";
-    if (name == "Tower_Destroyed") return "noise d=1.4 v=0.8 r=1.2; sine f=90..30 d=1.4 v=0.8 r=1.0; square f=55..35 t=0.05 d=0.6 v=0.3 r=0.5";
+    if (name == "etfx_shoot_lightning2")
+        return "noise d=0.12 v=0.3 r=0.1; saw f=1400..300 d=0.14 v=0.25 r=0.1";
+    if (name == "Tower_Destroyed")
+        return "noise d=1.4 v=0.8 r=1.2; sine f=90..30 d=1.4 v=0.8 r=1.0; square f=55..35 t=0.05 d=0.6 v=0.3 "
+               "r=0.5";
     if (name == "Gain_Gold") return "sine f=E6 d=0.08 v=0.45; sine f=B6 t=0.07 d=0.16 v=0.45 r=0.12";
     if (name == "Pushback") return "noise d=0.2 v=0.45 r=0.18; sine f=220..60 d=0.25 v=0.6 r=0.2";
-    if (name == "money_pickup_1") return "tri f=C6 d=0.06 v=0.5; tri f=G6 t=0.05 d=0.06 v=0.5; tri f=C7 t=0.1 d=0.14 v=0.5 r=0.1";
-    if (name == "ComboCue_2") return "saw f=C4+E4+G4 d=0.5 v=0.35 a=0.05 r=0.3; sine f=C5..C6 d=0.5 v=0.3 r=0.2";
+    if (name == "money_pickup_1")
+        return "tri f=C6 d=0.06 v=0.5; tri f=G6 t=0.05 d=0.06 v=0.5; tri f=C7 t=0.1 d=0.14 v=0.5 r=0.1";
+    if (name == "ComboCue_2")
+        return "saw f=C4+E4+G4 d=0.5 v=0.35 a=0.05 r=0.3; sine f=C5..C6 d=0.5 v=0.3 r=0.2";
     if (name == "SpaceGun") return "square f=1800..200 d=0.25 v=0.3 r=0.15; noise d=0.05 v=0.2";
     if (name == "etfx_explosion_nuke") return "noise d=2.0 v=0.9 r=1.8; sine f=60..25 d=2.0 v=0.8 r=1.6";
     if (name == "etfx_explosion_light") return "noise d=0.5 v=0.6 r=0.45; sine f=900..200 d=0.4 v=0.4 r=0.3";
@@ -245,10 +274,20 @@ std::string Synth::RecipeFor(std::string_view name) {
 }
 
 const std::vector<std::string>& Synth::ClipNames() {
-    static const std::vector<std::string> names = {
-        "Menu",     "InGames",          "button_click", "ConnectAllies", "etfx_shoot_lightning2", "Tower_Destroyed",
-        "Gain_Gold", "Pushback",        "money_pickup_1", "ComboCue_2",  "SpaceGun",              "etfx_explosion_nuke",
-        "etfx_explosion_light", "etfx_explosion_meteo"};
+    static const std::vector<std::string> names = {"Menu",
+                                                   "InGames",
+                                                   "button_click",
+                                                   "ConnectAllies",
+                                                   "etfx_shoot_lightning2",
+                                                   "Tower_Destroyed",
+                                                   "Gain_Gold",
+                                                   "Pushback",
+                                                   "money_pickup_1",
+                                                   "ComboCue_2",
+                                                   "SpaceGun",
+                                                   "etfx_explosion_nuke",
+                                                   "etfx_explosion_light",
+                                                   "etfx_explosion_meteo"};
     return names;
 }
 

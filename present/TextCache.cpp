@@ -49,8 +49,8 @@ bool TextCache::open(const char* regularPath, const char* boldPath) {
     regular_ = TTF_OpenFont(regularPath, 24);
     bold_ = TTF_OpenFont(boldPath, 24);
     if (!regular_ || !bold_) {
-        engine::log::error(std::string("text: cannot open the fonts ") + regularPath + " and " + boldPath + ": " +
-                           TTF_GetError() + "; texts are not drawn");
+        engine::log::error(std::string("text: cannot open the fonts ") + regularPath + " and " + boldPath +
+                           ": " + TTF_GetError() + "; texts are not drawn");
         if (regular_) TTF_CloseFont(regular_);
         if (bold_) TTF_CloseFont(bold_);
         regular_ = bold_ = nullptr;
@@ -109,9 +109,9 @@ const TextCache::Entry* TextCache::get(std::string_view text, int pixelSize, boo
     slot->lastUse = tick_;
     TTF_Font* f = face(pixelSize, bold);
     const SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* surface = wrapWidth > 0
-                               ? TTF_RenderUTF8_Blended_Wrapped(f, slot->text.c_str(), white, static_cast<Uint32>(wrapWidth))
-                               : TTF_RenderUTF8_Blended(f, slot->text.c_str(), white);
+    SDL_Surface* surface = wrapWidth > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, slot->text.c_str(), white,
+                                                                          static_cast<Uint32>(wrapWidth))
+                                         : TTF_RenderUTF8_Blended(f, slot->text.c_str(), white);
     if (surface) {
         slot->entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
         slot->entry.width = surface->w;
@@ -130,7 +130,9 @@ const TextCache::Entry* TextCache::get(std::string_view text, int pixelSize, boo
     return &slot->entry;
 }
 
-size_t TextCache::size() const { return slots_.size(); }
+size_t TextCache::size() const {
+    return slots_.size();
+}
 
 void TextCache::clear() {
     for (Slot& s : slots_) {

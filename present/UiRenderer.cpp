@@ -30,7 +30,9 @@ bool has_word(std::string_view s, std::string_view w) {
     return false;
 }
 
-SDL_FRect to_frect(const engine::ui::Rect& r) { return {r.x, r.y, r.width, r.height}; }
+SDL_FRect to_frect(const engine::ui::Rect& r) {
+    return {r.x, r.y, r.width, r.height};
+}
 
 // The largest square centred in a rectangle.
 SDL_FRect square_in(SDL_FRect r) {
@@ -38,7 +40,9 @@ SDL_FRect square_in(SDL_FRect r) {
     return {r.x + (r.w - s) * 0.5f, r.y + (r.h - s) * 0.5f, s, s};
 }
 
-SDL_FRect inset(SDL_FRect r, float f) { return {r.x + r.w * f, r.y + r.h * f, r.w * (1 - 2 * f), r.h * (1 - 2 * f)}; }
+SDL_FRect inset(SDL_FRect r, float f) {
+    return {r.x + r.w * f, r.y + r.h * f, r.w * (1 - 2 * f), r.h * (1 - 2 * f)};
+}
 
 }  // namespace
 
@@ -135,14 +139,16 @@ void UiRenderer::drawImage(const UiDrawItem& item, const engine::ui::Image& imag
             }
             case Image::FillMethod::Radial360: {
                 // Origins: 0 bottom, 1 right, 2 top, 3 left (screen angles, y down).
-                static constexpr float kStart[4] = {engine::kPi * 0.5f, 0.0f, -engine::kPi * 0.5f, engine::kPi};
+                static constexpr float kStart[4] = {engine::kPi * 0.5f, 0.0f, -engine::kPi * 0.5f,
+                                                    engine::kPi};
                 float start = kStart[std::clamp(image.fillOrigin, 0, 3)];
                 float sweep = 2.0f * engine::kPi * f * (image.fillClockwise ? 1.0f : -1.0f);
                 painter_.pie(square_in(r), start, sweep, base);
                 return;
             }
         }
-        painter_.roundedRect(r, std::min(r.h, r.w) * 0.3f, Painter::mix(base, SDL_Color{255, 255, 255, base.a}, 0.25f),
+        painter_.roundedRect(r, std::min(r.h, r.w) * 0.3f,
+                             Painter::mix(base, SDL_Color{255, 255, 255, base.a}, 0.25f),
                              Painter::mix(base, SDL_Color{0, 0, 0, base.a}, 0.15f));
         return;
     }
@@ -160,7 +166,8 @@ void UiRenderer::drawImage(const UiDrawItem& item, const engine::ui::Image& imag
         painter_.roundedRect(r, radius, Painter::mix(base, SDL_Color{255, 255, 255, base.a}, 0.22f),
                              Painter::mix(base, SDL_Color{0, 0, 0, base.a}, 0.12f));
         SDL_FRect shine{r.x + radius * 0.6f, r.y + r.h * 0.08f, r.w - radius * 1.2f, r.h * 0.3f};
-        painter_.roundedRect(shine, shine.h * 0.5f, SDL_Color{255, 255, 255, static_cast<Uint8>(base.a * 0.28f)},
+        painter_.roundedRect(shine, shine.h * 0.5f,
+                             SDL_Color{255, 255, 255, static_cast<Uint8>(base.a * 0.28f)},
                              SDL_Color{255, 255, 255, 0});
         return;
     }
@@ -175,18 +182,21 @@ void UiRenderer::drawIcon(Icon icon, SDL_FRect area, SDL_Color tint) {
         case Icon::Coin:
             painter_.ellipse(r, t({200, 130, 20, 255}), t({170, 100, 10, 255}));
             painter_.ellipse(inset(r, 0.12f), t({255, 215, 60, 255}), t({240, 180, 30, 255}));
-            painter_.roundedRect(inset(r, 0.36f), r.w * 0.06f, t({255, 240, 150, 255}), t({230, 170, 30, 255}));
+            painter_.roundedRect(inset(r, 0.36f), r.w * 0.06f, t({255, 240, 150, 255}),
+                                 t({230, 170, 30, 255}));
             break;
         case Icon::Gem: {
             float cx = r.x + r.w * 0.5f;
-            const SDL_FPoint crown[5] = {{r.x + r.w * 0.1f, r.y + r.h * 0.38f}, {r.x + r.w * 0.3f, r.y + r.h * 0.15f},
-                                         {r.x + r.w * 0.7f, r.y + r.h * 0.15f}, {r.x + r.w * 0.9f, r.y + r.h * 0.38f},
+            const SDL_FPoint crown[5] = {{r.x + r.w * 0.1f, r.y + r.h * 0.38f},
+                                         {r.x + r.w * 0.3f, r.y + r.h * 0.15f},
+                                         {r.x + r.w * 0.7f, r.y + r.h * 0.15f},
+                                         {r.x + r.w * 0.9f, r.y + r.h * 0.38f},
                                          {cx, r.y + r.h * 0.92f}};
             painter_.convex(crown, 5, t({40, 200, 120, 255}));
             painter_.triangle({r.x + r.w * 0.3f, r.y + r.h * 0.15f}, {r.x + r.w * 0.7f, r.y + r.h * 0.15f},
                               {cx, r.y + r.h * 0.38f}, t({150, 255, 200, 255}));
-            painter_.triangle({r.x + r.w * 0.1f, r.y + r.h * 0.38f}, {cx, r.y + r.h * 0.38f}, {cx, r.y + r.h * 0.92f},
-                              t({25, 150, 90, 255}));
+            painter_.triangle({r.x + r.w * 0.1f, r.y + r.h * 0.38f}, {cx, r.y + r.h * 0.38f},
+                              {cx, r.y + r.h * 0.92f}, t({25, 150, 90, 255}));
             break;
         }
         case Icon::Star:
@@ -218,8 +228,10 @@ void UiRenderer::drawIcon(Icon icon, SDL_FRect area, SDL_Color tint) {
         case Icon::Pause: {
             painter_.ellipse(r, t({60, 70, 90, 230}), t({40, 45, 60, 230}));
             SDL_Color w = t({255, 255, 255, 255});
-            painter_.roundedRect({r.x + r.w * 0.32f, r.y + r.h * 0.28f, r.w * 0.12f, r.h * 0.44f}, r.w * 0.03f, w, w);
-            painter_.roundedRect({r.x + r.w * 0.56f, r.y + r.h * 0.28f, r.w * 0.12f, r.h * 0.44f}, r.w * 0.03f, w, w);
+            painter_.roundedRect({r.x + r.w * 0.32f, r.y + r.h * 0.28f, r.w * 0.12f, r.h * 0.44f},
+                                 r.w * 0.03f, w, w);
+            painter_.roundedRect({r.x + r.w * 0.56f, r.y + r.h * 0.28f, r.w * 0.12f, r.h * 0.44f},
+                                 r.w * 0.03f, w, w);
             break;
         }
         case Icon::TabOff:
@@ -227,37 +239,46 @@ void UiRenderer::drawIcon(Icon icon, SDL_FRect area, SDL_Color tint) {
             const bool on = icon == Icon::TabOn;
             SDL_FRect tile = inset(area, 0.03f);
             float radius = std::min(tile.w, tile.h) * 0.14f;
-            painter_.roundedRect(tile, radius, t(on ? SDL_Color{90, 150, 235, 255} : SDL_Color{62, 70, 92, 255}),
+            painter_.roundedRect(tile, radius,
+                                 t(on ? SDL_Color{90, 150, 235, 255} : SDL_Color{62, 70, 92, 255}),
                                  t(on ? SDL_Color{45, 95, 190, 255} : SDL_Color{40, 45, 62, 255}));
             if (on) {
-                painter_.roundedRect({tile.x + radius, tile.y + tile.h * 0.04f, tile.w - radius * 2, tile.h * 0.05f},
-                                     tile.h * 0.025f, t({255, 215, 80, 255}), t({240, 180, 40, 255}));
+                painter_.roundedRect(
+                    {tile.x + radius, tile.y + tile.h * 0.04f, tile.w - radius * 2, tile.h * 0.05f},
+                    tile.h * 0.025f, t({255, 215, 80, 255}), t({240, 180, 40, 255}));
             }
             break;
         }
         case Icon::Sword: {
             SDL_Color steel = t({225, 232, 245, 255}), edge = t({160, 170, 190, 255});
             float cx = r.x + r.w * 0.5f;
-            const SDL_FPoint blade[4] = {{cx, r.y + r.h * 0.04f}, {cx + r.w * 0.09f, r.y + r.h * 0.16f},
-                                         {cx + r.w * 0.09f, r.y + r.h * 0.66f}, {cx - r.w * 0.09f, r.y + r.h * 0.66f}};
-            const SDL_FPoint tip[3] = {{cx, r.y + r.h * 0.04f}, {cx - r.w * 0.09f, r.y + r.h * 0.66f},
+            const SDL_FPoint blade[4] = {{cx, r.y + r.h * 0.04f},
+                                         {cx + r.w * 0.09f, r.y + r.h * 0.16f},
+                                         {cx + r.w * 0.09f, r.y + r.h * 0.66f},
+                                         {cx - r.w * 0.09f, r.y + r.h * 0.66f}};
+            const SDL_FPoint tip[3] = {{cx, r.y + r.h * 0.04f},
+                                       {cx - r.w * 0.09f, r.y + r.h * 0.66f},
                                        {cx - r.w * 0.09f, r.y + r.h * 0.16f}};
             painter_.convex(blade, 4, steel);
             painter_.convex(tip, 3, edge);
-            painter_.roundedRect({r.x + r.w * 0.22f, r.y + r.h * 0.64f, r.w * 0.56f, r.h * 0.08f}, r.h * 0.03f,
-                                 t({255, 205, 70, 255}), t({200, 140, 30, 255}));
+            painter_.roundedRect({r.x + r.w * 0.22f, r.y + r.h * 0.64f, r.w * 0.56f, r.h * 0.08f},
+                                 r.h * 0.03f, t({255, 205, 70, 255}), t({200, 140, 30, 255}));
             painter_.roundedRect({cx - r.w * 0.06f, r.y + r.h * 0.72f, r.w * 0.12f, r.h * 0.16f}, 0,
                                  t({130, 80, 40, 255}), t({95, 55, 25, 255}));
-            painter_.ellipse({cx - r.w * 0.08f, r.y + r.h * 0.86f, r.w * 0.16f, r.h * 0.12f}, t({255, 205, 70, 255}),
-                             t({200, 140, 30, 255}), 12);
+            painter_.ellipse({cx - r.w * 0.08f, r.y + r.h * 0.86f, r.w * 0.16f, r.h * 0.12f},
+                             t({255, 205, 70, 255}), t({200, 140, 30, 255}), 12);
             break;
         }
         case Icon::Bolt: {
             SDL_Color y = t({255, 220, 60, 255}), o = t({245, 160, 30, 255});
-            const SDL_FPoint upper[4] = {{r.x + r.w * 0.58f, r.y + r.h * 0.04f}, {r.x + r.w * 0.62f, r.y + r.h * 0.42f},
-                                         {r.x + r.w * 0.2f, r.y + r.h * 0.56f}, {r.x + r.w * 0.3f, r.y + r.h * 0.5f}};
-            const SDL_FPoint lower[4] = {{r.x + r.w * 0.8f, r.y + r.h * 0.44f}, {r.x + r.w * 0.38f, r.y + r.h * 0.96f},
-                                         {r.x + r.w * 0.42f, r.y + r.h * 0.58f}, {r.x + r.w * 0.5f, r.y + r.h * 0.47f}};
+            const SDL_FPoint upper[4] = {{r.x + r.w * 0.58f, r.y + r.h * 0.04f},
+                                         {r.x + r.w * 0.62f, r.y + r.h * 0.42f},
+                                         {r.x + r.w * 0.2f, r.y + r.h * 0.56f},
+                                         {r.x + r.w * 0.3f, r.y + r.h * 0.5f}};
+            const SDL_FPoint lower[4] = {{r.x + r.w * 0.8f, r.y + r.h * 0.44f},
+                                         {r.x + r.w * 0.38f, r.y + r.h * 0.96f},
+                                         {r.x + r.w * 0.42f, r.y + r.h * 0.58f},
+                                         {r.x + r.w * 0.5f, r.y + r.h * 0.47f}};
             painter_.convex(upper, 4, y);
             painter_.convex(lower, 4, o);
             painter_.triangle({r.x + r.w * 0.3f, r.y + r.h * 0.5f}, {r.x + r.w * 0.8f, r.y + r.h * 0.44f},
@@ -267,10 +288,10 @@ void UiRenderer::drawIcon(Icon icon, SDL_FRect area, SDL_Color tint) {
         case Icon::Bag: {
             painter_.roundedRect({r.x + r.w * 0.3f, r.y + r.h * 0.08f, r.w * 0.4f, r.h * 0.22f}, r.w * 0.1f,
                                  t({150, 95, 45, 255}), t({120, 70, 30, 255}));
-            painter_.roundedRect({r.x + r.w * 0.38f, r.y + r.h * 0.14f, r.w * 0.24f, r.h * 0.16f}, r.w * 0.06f,
-                                 t({62, 70, 92, 255}), t({62, 70, 92, 255}));
-            painter_.roundedRect({r.x + r.w * 0.14f, r.y + r.h * 0.28f, r.w * 0.72f, r.h * 0.64f}, r.w * 0.12f,
-                                 t({235, 160, 60, 255}), t({190, 110, 35, 255}));
+            painter_.roundedRect({r.x + r.w * 0.38f, r.y + r.h * 0.14f, r.w * 0.24f, r.h * 0.16f},
+                                 r.w * 0.06f, t({62, 70, 92, 255}), t({62, 70, 92, 255}));
+            painter_.roundedRect({r.x + r.w * 0.14f, r.y + r.h * 0.28f, r.w * 0.72f, r.h * 0.64f},
+                                 r.w * 0.12f, t({235, 160, 60, 255}), t({190, 110, 35, 255}));
             painter_.ellipse(inset({r.x + r.w * 0.14f, r.y + r.h * 0.34f, r.w * 0.72f, r.h * 0.58f}, 0.27f),
                              t({255, 225, 90, 255}), t({230, 175, 40, 255}), 16);
             break;
@@ -279,23 +300,28 @@ void UiRenderer::drawIcon(Icon icon, SDL_FRect area, SDL_Color tint) {
             SDL_Color g = t({90, 220, 110, 255}), d = t({50, 170, 80, 255});
             painter_.triangle({r.x + r.w * 0.5f, r.y + r.h * 0.06f}, {r.x + r.w * 0.9f, r.y + r.h * 0.5f},
                               {r.x + r.w * 0.1f, r.y + r.h * 0.5f}, g);
-            painter_.roundedRect({r.x + r.w * 0.33f, r.y + r.h * 0.48f, r.w * 0.34f, r.h * 0.44f}, r.w * 0.04f, g, d);
+            painter_.roundedRect({r.x + r.w * 0.33f, r.y + r.h * 0.48f, r.w * 0.34f, r.h * 0.44f},
+                                 r.w * 0.04f, g, d);
             break;
         }
         case Icon::Hero: {
             SDL_Color skin = t({250, 205, 160, 255}), cloth = t({70, 120, 220, 255});
-            painter_.roundedRect({r.x + r.w * 0.14f, r.y + r.h * 0.56f, r.w * 0.72f, r.h * 0.4f}, r.w * 0.2f, cloth,
-                                 t({45, 80, 170, 255}));
-            painter_.ellipse({r.x + r.w * 0.3f, r.y + r.h * 0.1f, r.w * 0.4f, r.h * 0.42f}, skin, t({225, 170, 125, 255}), 20);
+            painter_.roundedRect({r.x + r.w * 0.14f, r.y + r.h * 0.56f, r.w * 0.72f, r.h * 0.4f}, r.w * 0.2f,
+                                 cloth, t({45, 80, 170, 255}));
+            painter_.ellipse({r.x + r.w * 0.3f, r.y + r.h * 0.1f, r.w * 0.4f, r.h * 0.42f}, skin,
+                             t({225, 170, 125, 255}), 20);
             break;
         }
         case Icon::Lock: {
             SDL_Color steel = t({200, 205, 215, 255});
-            painter_.roundedRect({r.x + r.w * 0.26f, r.y + r.h * 0.1f, r.w * 0.1f, r.h * 0.4f}, 0, steel, steel);
-            painter_.roundedRect({r.x + r.w * 0.64f, r.y + r.h * 0.1f, r.w * 0.1f, r.h * 0.4f}, 0, steel, steel);
-            painter_.roundedRect({r.x + r.w * 0.26f, r.y + r.h * 0.06f, r.w * 0.48f, r.h * 0.1f}, r.h * 0.05f, steel, steel);
-            painter_.roundedRect({r.x + r.w * 0.14f, r.y + r.h * 0.42f, r.w * 0.72f, r.h * 0.52f}, r.w * 0.08f,
-                                 t({255, 200, 60, 255}), t({210, 145, 30, 255}));
+            painter_.roundedRect({r.x + r.w * 0.26f, r.y + r.h * 0.1f, r.w * 0.1f, r.h * 0.4f}, 0, steel,
+                                 steel);
+            painter_.roundedRect({r.x + r.w * 0.64f, r.y + r.h * 0.1f, r.w * 0.1f, r.h * 0.4f}, 0, steel,
+                                 steel);
+            painter_.roundedRect({r.x + r.w * 0.26f, r.y + r.h * 0.06f, r.w * 0.48f, r.h * 0.1f}, r.h * 0.05f,
+                                 steel, steel);
+            painter_.roundedRect({r.x + r.w * 0.14f, r.y + r.h * 0.42f, r.w * 0.72f, r.h * 0.52f},
+                                 r.w * 0.08f, t({255, 200, 60, 255}), t({210, 145, 30, 255}));
             break;
         }
         case Icon::None:
@@ -314,7 +340,8 @@ void UiRenderer::drawText(const UiDrawItem& item, const engine::ui::Text& text) 
     // One line first; wrapped inside the unscaled rectangle when it does not fit.
     float boxW = r.w / sx;
     const TextCache::Entry* e = text_.get(text.text, px, text.bold, 0);
-    if (e && boxW >= 8.0f && (static_cast<float>(e->width) > boxW + 1.0f || text.text.find('\n') != std::string::npos)) {
+    if (e && boxW >= 8.0f &&
+        (static_cast<float>(e->width) > boxW + 1.0f || text.text.find('\n') != std::string::npos)) {
         e = text_.get(text.text, px, text.bold, static_cast<int>(boxW));
     }
     if (!e) return;

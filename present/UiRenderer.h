@@ -27,7 +27,24 @@ namespace present {
 class UiRenderer {
 public:
     // The pictures drawn in code for a sprite name.
-    enum class Icon { None, Coin, Gem, Star, Chest, Heart, Circle, Pause, TabOff, TabOn, Sword, Bolt, Bag, Arrow, Hero, Lock };
+    enum class Icon {
+        None,
+        Coin,
+        Gem,
+        Star,
+        Chest,
+        Heart,
+        Circle,
+        Pause,
+        TabOff,
+        TabOn,
+        Sword,
+        Bolt,
+        Bag,
+        Arrow,
+        Hero,
+        Lock
+    };
 
     UiRenderer(Painter& painter, TextCache& text);
 

@@ -12,7 +12,8 @@ using engine::Vec3;
 
 void ViewProjection::set(const engine::Camera& camera) {
     const engine::Transform& t = camera.transform();
-    set(t.position(), t.rotation(), camera.fieldOfView, camera.nearClip, camera.pixelWidth, camera.pixelHeight);
+    set(t.position(), t.rotation(), camera.fieldOfView, camera.nearClip, camera.pixelWidth,
+        camera.pixelHeight);
 }
 
 void ViewProjection::set(Vec3 position, engine::Quat rotation, float fieldOfView, float nearClip, int width,

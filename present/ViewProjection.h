@@ -16,7 +16,8 @@ public:
     // Takes the camera's world pose, field of view, near plane and pixel size.
     void set(const engine::Camera& camera);
     // Sets every value directly (vertical field of view in degrees; a size below 1 counts as 1).
-    void set(engine::Vec3 position, engine::Quat rotation, float fieldOfView, float nearClip, int width, int height);
+    void set(engine::Vec3 position, engine::Quat rotation, float fieldOfView, float nearClip, int width,
+             int height);
 
     // A world point in camera space (x right, y up, z forward).
     engine::Vec3 toCamera(engine::Vec3 world) const { return inverse_ * (world - position_); }

@@ -4,8 +4,9 @@
 // It also answers the current UTC time the day counter runs on.
 //
 // The check runs at start and again each time the main menu comes up (CheckNewDay), so a player
-// who keeps the game open past midnight gets the new day when back in the menu. With no QuestManager in the scene the day is left unrecorded (logged), so the reset is not
-// lost but runs at the next start that has one.
+// who keeps the game open past midnight gets the new day when back in the menu. With no QuestManager in the
+// scene the day is left unrecorded (logged), so the reset is not lost but runs at the next start that has
+// one.
 
 #include <cstdint>
 

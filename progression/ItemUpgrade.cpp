@@ -1,7 +1,5 @@
 #include "progression/ItemUpgrade.h"
 
-#include "progression/QuestManager.h"
-
 #include <cstdio>
 #include <string>
 
@@ -10,6 +8,7 @@
 #include "game/GameController.h"
 #include "progression/GameRes.h"
 #include "progression/PlayerPrefsBase.h"
+#include "progression/QuestManager.h"
 #include "ui/ClickSound.h"
 
 namespace Quelvane {

@@ -54,6 +54,8 @@ bool PackChestSO::Parse(std::string_view text, std::string_view what, PackChestS
     return true;
 }
 
-PackChestSO PackChestSO::Load(std::string_view path) { return TableReader::LoadOrDefaults<PackChestSO>(path, "chest packs"); }
+PackChestSO PackChestSO::Load(std::string_view path) {
+    return TableReader::LoadOrDefaults<PackChestSO>(path, "chest packs");
+}
 
 }  // namespace Quelvane

@@ -48,6 +48,8 @@ bool PackGemSO::Parse(std::string_view text, std::string_view what, PackGemSO& o
     return true;
 }
 
-PackGemSO PackGemSO::Load(std::string_view path) { return TableReader::LoadOrDefaults<PackGemSO>(path, "ad-gated packs"); }
+PackGemSO PackGemSO::Load(std::string_view path) {
+    return TableReader::LoadOrDefaults<PackGemSO>(path, "ad-gated packs");
+}
 
 }  // namespace Quelvane

@@ -53,6 +53,8 @@ bool PackGoldSO::Parse(std::string_view text, std::string_view what, PackGoldSO&
     return true;
 }
 
-PackGoldSO PackGoldSO::Load(std::string_view path) { return TableReader::LoadOrDefaults<PackGoldSO>(path, "resource packs"); }
+PackGoldSO PackGoldSO::Load(std::string_view path) {
+    return TableReader::LoadOrDefaults<PackGoldSO>(path, "resource packs");
+}
 
 }  // namespace Quelvane

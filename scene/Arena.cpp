@@ -16,8 +16,8 @@ using engine::Color;
 using engine::GameObject;
 using engine::Vec3;
 
-GameObject* prop(engine::Scene& scene, engine::Transform* parent, const std::string& name, const std::string& mesh,
-                 Color color, Vec3 pos, float yaw, Vec3 scale) {
+GameObject* prop(engine::Scene& scene, engine::Transform* parent, const std::string& name,
+                 const std::string& mesh, Color color, Vec3 pos, float yaw, Vec3 scale) {
     GameObject* g = scene.CreateObject(name, parent);
     g->layer = Layers::Ground;
     g->transform().localPosition = pos;
@@ -28,8 +28,8 @@ GameObject* prop(engine::Scene& scene, engine::Transform* parent, const std::str
 
 // Props of one environment, placed in a ring outside the play area so they never block the view
 // of the enemies' path. `seed` keeps the layout fixed for a given environment.
-void scatter(engine::Scene& scene, engine::Transform* parent, uint32_t seed, const char* const* meshes, int meshCount,
-             const Color* colors, int count) {
+void scatter(engine::Scene& scene, engine::Transform* parent, uint32_t seed, const char* const* meshes,
+             int meshCount, const Color* colors, int count) {
     uint32_t s = seed;
     auto next = [&s] {
         s = s * 1664525u + 1013904223u;
@@ -59,7 +59,8 @@ ArenaRefs BuildArena(engine::Scene& scene) {
         prop(scene, env, "Ground", "ground", Color(0.42f, 0.66f, 0.33f), {}, 0, Vec3::one());
         prop(scene, env, "Path", "ground_path", Color(0.71f, 0.60f, 0.42f), {0, 0.01f, 0}, 45, {14, 1, 14});
         const char* meshes[] = {"env0_tree", "env0_bush", "env0_rock"};
-        const Color colors[] = {Color(0.23f, 0.55f, 0.25f), Color(0.35f, 0.62f, 0.28f), Color(0.55f, 0.55f, 0.58f)};
+        const Color colors[] = {Color(0.23f, 0.55f, 0.25f), Color(0.35f, 0.62f, 0.28f),
+                                Color(0.55f, 0.55f, 0.58f)};
         scatter(scene, env, 11u, meshes, 3, colors, 28);
     }
     // Environment 1: frost valley with pines, ice crystals and boulders.
@@ -69,7 +70,8 @@ ArenaRefs BuildArena(engine::Scene& scene) {
         prop(scene, env, "Ground", "ground", Color(0.86f, 0.90f, 0.95f), {}, 0, Vec3::one());
         prop(scene, env, "Path", "ground_path", Color(0.62f, 0.70f, 0.80f), {0, 0.01f, 0}, 45, {14, 1, 14});
         const char* meshes[] = {"env1_pine", "env1_crystal", "env1_rock"};
-        const Color colors[] = {Color(0.16f, 0.40f, 0.36f), Color(0.55f, 0.80f, 0.98f), Color(0.45f, 0.48f, 0.55f)};
+        const Color colors[] = {Color(0.16f, 0.40f, 0.36f), Color(0.55f, 0.80f, 0.98f),
+                                Color(0.45f, 0.48f, 0.55f)};
         scatter(scene, env, 23u, meshes, 3, colors, 28);
     }
     refs.enviroments[1]->SetActive(false);
@@ -96,7 +98,8 @@ ArenaRefs BuildArena(engine::Scene& scene) {
         float a = static_cast<float>(i) / ArenaSize::kWallSegments * 2.0f * engine::kPi;
         GameObject* seg = scene.CreateObject("Segment" + std::to_string(i), &refs.wall->transform());
         seg->layer = Layers::Wall;
-        seg->transform().localPosition = {std::sin(a) * ArenaSize::kWallRadius, 0.0f, std::cos(a) * ArenaSize::kWallRadius};
+        seg->transform().localPosition = {std::sin(a) * ArenaSize::kWallRadius, 0.0f,
+                                          std::cos(a) * ArenaSize::kWallRadius};
         seg->transform().localRotation = engine::Quat::Euler(0, a * engine::kRad2Deg, 0);
         float len = 2.0f * engine::kPi * ArenaSize::kWallRadius / ArenaSize::kWallSegments;
         // The wall mesh is a 4-unit segment.
@@ -112,7 +115,8 @@ ArenaRefs BuildArena(engine::Scene& scene) {
     for (int i = 0; i < ArenaSize::kSpawnPoints; ++i) {
         float a = static_cast<float>(i) / ArenaSize::kSpawnPoints * 2.0f * engine::kPi;
         GameObject* p = scene.CreateObject("Point" + std::to_string(i), &points->transform());
-        p->transform().localPosition = {std::sin(a) * ArenaSize::kSpawnRadius, 0.0f, std::cos(a) * ArenaSize::kSpawnRadius};
+        p->transform().localPosition = {std::sin(a) * ArenaSize::kSpawnRadius, 0.0f,
+                                        std::cos(a) * ArenaSize::kSpawnRadius};
         refs.spawnPoints.push_back(&p->transform());
     }
     return refs;

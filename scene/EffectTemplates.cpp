@@ -21,7 +21,8 @@ using engine::Scene;
 using engine::Vec3;
 
 // An inactive object with a visual, as every pooled template starts.
-GameObject* Base(Scene& scene, std::string_view name, const char* mesh, Color color, Vec3 scale, float emissive) {
+GameObject* Base(Scene& scene, std::string_view name, const char* mesh, Color color, Vec3 scale,
+                 float emissive) {
     GameObject* obj = scene.CreateObject(std::string(name));
     obj->SetActive(false);
     obj->layer = Layers::Effect;
@@ -30,7 +31,9 @@ GameObject* Base(Scene& scene, std::string_view name, const char* mesh, Color co
     return obj;
 }
 
-void Lifetime(GameObject* obj, float seconds) { obj->AddComponent<DespawnObj>()->m_TimeDisable = seconds; }
+void Lifetime(GameObject* obj, float seconds) {
+    obj->AddComponent<DespawnObj>()->m_TimeDisable = seconds;
+}
 
 void Trigger(GameObject* obj, float radius) {
     auto* c = obj->AddComponent<engine::SphereCollider>();
@@ -39,7 +42,8 @@ void Trigger(GameObject* obj, float radius) {
 }
 
 // A timed effect that only shows.
-GameObject* Effect(Scene& scene, std::string_view name, const char* mesh, Color color, float size, float life) {
+GameObject* Effect(Scene& scene, std::string_view name, const char* mesh, Color color, float size,
+                   float life) {
     GameObject* obj = Base(scene, name, mesh, color, Vec3{size, size, size}, 0.8f);
     Lifetime(obj, life);
     return obj;
@@ -77,7 +81,8 @@ GameObject* BuildCoin(Scene& scene) {
 }
 
 GameObject* BuildArrow(Scene& scene) {
-    GameObject* obj = Base(scene, fx::kArrow, "arrow", Color{0.85f, 0.8f, 0.65f}, Vec3{0.15f, 0.15f, 1.0f}, 0.2f);
+    GameObject* obj =
+        Base(scene, fx::kArrow, "arrow", Color{0.85f, 0.8f, 0.65f}, Vec3{0.15f, 0.15f, 1.0f}, 0.2f);
     obj->tag = Tags::Bullet;
     obj->layer = Layers::Bullet;
     Trigger(obj, 0.3f);
@@ -109,15 +114,16 @@ void RegisterEffectTemplates(Scene& scene) {
         return Effect(s, fx::kExplosion, "fx_explosion", Color{1.0f, 0.45f, 0.1f}, 6.0f, fxlife::kExplosion);
     });
     pool.add_template(std::string(fx::kMagicAuraDead), [](Scene& s) {
-        return Effect(s, fx::kMagicAuraDead, "fx_magic_aura", Color{0.6f, 0.3f, 1.0f}, 3.0f, fxlife::kMagicAuraDead);
+        return Effect(s, fx::kMagicAuraDead, "fx_magic_aura", Color{0.6f, 0.3f, 1.0f}, 3.0f,
+                      fxlife::kMagicAuraDead);
     });
     pool.add_template(std::string(fx::kLightUlti), [](Scene& s) {
         return SkillProjectile(s, fx::kLightUlti, "fx_light_ulti", Color{0.5f, 0.9f, 1.0f}, 0.6f,
                                fx::kLightBurstSound, fx::kLightBurst);
     });
     pool.add_template(std::string(fx::kMeteo), [](Scene& s) {
-        return SkillProjectile(s, fx::kMeteo, "fx_meteo", Color{1.0f, 0.35f, 0.05f}, 0.9f, fx::kMeteoBurstSound,
-                               fx::kMeteoBurst);
+        return SkillProjectile(s, fx::kMeteo, "fx_meteo", Color{1.0f, 0.35f, 0.05f}, 0.9f,
+                               fx::kMeteoBurstSound, fx::kMeteoBurst);
     });
     pool.add_template(std::string(fx::kWave), [](Scene& s) {
         return Effect(s, fx::kWave, "fx_wave", Color{0.3f, 0.7f, 1.0f}, 12.0f, fxlife::kWave);

@@ -11,18 +11,19 @@ namespace Quelvane {
 // Template names (the fixed ones are the game's own; the arrow and its impact are ours and are
 // wired into Player.m_NameBullet and Player.m_NameFxBullet).
 namespace fx {
-inline constexpr std::string_view kStar = "Fx_Star";                 // "+N" pop-up, timed return
-inline constexpr std::string_view kCoin = "Coin";                    // coin pickup, back on touching the archer
-inline constexpr std::string_view kArrow = "Arrow";                  // tag "Bullet", timed return when it misses
-inline constexpr std::string_view kArrowHit = "Fx_Hit";              // arrow impact, timed return
-inline constexpr std::string_view kExplosion = "Expolsion_Fx";       // tower fall, timed return
+inline constexpr std::string_view kStar = "Fx_Star";            // "+N" pop-up, timed return
+inline constexpr std::string_view kCoin = "Coin";               // coin pickup, back on touching the archer
+inline constexpr std::string_view kArrow = "Arrow";             // tag "Bullet", timed return when it misses
+inline constexpr std::string_view kArrowHit = "Fx_Hit";         // arrow impact, timed return
+inline constexpr std::string_view kExplosion = "Expolsion_Fx";  // tower fall, timed return
 inline constexpr std::string_view kMagicAuraDead = "MagicAuraDead";  // archer death, timed return
-inline constexpr std::string_view kLightUlti = "LightUlti";          // skill 1 projectile: "Bullet", ground burst
-inline constexpr std::string_view kMeteo = "Effect_12_Meteo";        // skill 3 projectile: "Bullet", ground burst
-inline constexpr std::string_view kWave = "Effect_14_Wave";          // skill 2 wave, timed return
-inline constexpr std::string_view kWaveCollider = "Collider_Effect_14";  // skill 2 blast: "Bullet", timed return
-inline constexpr std::string_view kLightBurst = "Fx_LightBurst";     // LightUlti's ground burst
-inline constexpr std::string_view kMeteoBurst = "Fx_MeteoBurst";     // the meteor's ground burst
+inline constexpr std::string_view kLightUlti = "LightUlti";    // skill 1 projectile: "Bullet", ground burst
+inline constexpr std::string_view kMeteo = "Effect_12_Meteo";  // skill 3 projectile: "Bullet", ground burst
+inline constexpr std::string_view kWave = "Effect_14_Wave";    // skill 2 wave, timed return
+inline constexpr std::string_view kWaveCollider =
+    "Collider_Effect_14";                                         // skill 2 blast: "Bullet", timed return
+inline constexpr std::string_view kLightBurst = "Fx_LightBurst";  // LightUlti's ground burst
+inline constexpr std::string_view kMeteoBurst = "Fx_MeteoBurst";  // the meteor's ground burst
 // Burst sounds of the two ground-burst projectiles.
 inline constexpr std::string_view kLightBurstSound = "etfx_explosion_light";
 inline constexpr std::string_view kMeteoBurstSound = "etfx_explosion_meteo";

@@ -34,7 +34,8 @@ bool ReadFloat(const Json& obj, const char* key, float lo, float hi, float& out,
     }
     const double v = it->get<double>();
     if (!std::isfinite(v) || v < lo || v > hi) {
-        why = std::string("\"") + key + "\" is out of range [" + std::to_string(lo) + ", " + std::to_string(hi) + "]";
+        why = std::string("\"") + key + "\" is out of range [" + std::to_string(lo) + ", " +
+              std::to_string(hi) + "]";
         return false;
     }
     out = static_cast<float>(v);
@@ -49,7 +50,8 @@ bool ReadInt(const Json& obj, const char* key, int lo, int hi, int& out, std::st
     }
     const int64_t v = it->get<int64_t>();
     if (v < lo || v > hi) {
-        why = std::string("\"") + key + "\" is out of range [" + std::to_string(lo) + ", " + std::to_string(hi) + "]";
+        why = std::string("\"") + key + "\" is out of range [" + std::to_string(lo) + ", " +
+              std::to_string(hi) + "]";
         return false;
     }
     out = static_cast<int>(v);
@@ -91,7 +93,8 @@ bool ReadKind(const Json& obj, EnemyKind& k, std::string& why) {
     float rgb[3];
     for (size_t i = 0; i < 3; ++i) {
         const Json& c = (*color)[i];
-        if (!c.is_number() || !std::isfinite(c.get<double>()) || c.get<double>() < 0.0 || c.get<double>() > 1.0) {
+        if (!c.is_number() || !std::isfinite(c.get<double>()) || c.get<double>() < 0.0 ||
+            c.get<double>() > 1.0) {
             why = "\"color\" must be an array of three numbers in [0, 1]";
             return false;
         }
@@ -101,8 +104,9 @@ bool ReadKind(const Json& obj, EnemyKind& k, std::string& why) {
     return true;
 }
 
-EnemyKind Kind(const char* name, engine::Color color, float scale, int maxHp, int damage, float speed, float range,
-               int stars, float timeDestroy, float attackLength, float attackEvent, AttackType type) {
+EnemyKind Kind(const char* name, engine::Color color, float scale, int maxHp, int damage, float speed,
+               float range, int stars, float timeDestroy, float attackLength, float attackEvent,
+               AttackType type) {
     EnemyKind k;
     k.name = name;
     k.color = color;
@@ -147,8 +151,8 @@ bool EnemyKindTable::Parse(std::string_view text, std::string_view what, EnemyKi
         if (it != doc->end()) list = &*it;
     }
     if (!list || !list->is_array() || list->empty() || list->size() > static_cast<size_t>(kMaxKinds)) {
-        engine::log::error(std::string(what) + ": expected {\"kinds\": [...]} with 1 to " + std::to_string(kMaxKinds) +
-                           " enemy kinds");
+        engine::log::error(std::string(what) + ": expected {\"kinds\": [...]} with 1 to " +
+                           std::to_string(kMaxKinds) + " enemy kinds");
         return false;
     }
     EnemyKindTable t;
@@ -161,8 +165,8 @@ bool EnemyKindTable::Parse(std::string_view text, std::string_view what, EnemyKi
             return false;
         }
         if (!seen.insert(k.name).second) {
-            engine::log::error(std::string(what) + ": enemy kind " + std::to_string(i) + ": name \"" + k.name +
-                               "\" is used twice");
+            engine::log::error(std::string(what) + ": enemy kind " + std::to_string(i) + ": name \"" +
+                               k.name + "\" is used twice");
             return false;
         }
         t.m_Kinds.push_back(std::move(k));
@@ -175,7 +179,8 @@ EnemyKindTable EnemyKindTable::Load(std::string_view path) {
     std::optional<std::string> text = engine::AssetStore::load_text(path);
     EnemyKindTable t;
     if (text && Parse(*text, std::string("enemy kinds (") + std::string(path) + ")", t)) return t;
-    engine::log::error("enemy kinds: cannot use asset \"" + std::string(path) + "\"; using the built-in table");
+    engine::log::error("enemy kinds: cannot use asset \"" + std::string(path) +
+                       "\"; using the built-in table");
     return Defaults();
 }
 

@@ -37,7 +37,8 @@ int EnemyLayer(engine::Scene& scene) {
 
 void EnsureEnemyLayer(engine::Scene& scene) {
     engine::PhysicsWorld& physics = scene.system<engine::PhysicsWorld>();
-    if (physics.name_to_layer(kEnemyLayerName) < 0) physics.set_layer_name(kEnemyLayer, std::string(kEnemyLayerName));
+    if (physics.name_to_layer(kEnemyLayerName) < 0)
+        physics.set_layer_name(kEnemyLayer, std::string(kEnemyLayerName));
 }
 
 engine::GameObject* BuildEnemy(engine::Scene& scene, const EnemyKind& kind) {
@@ -53,7 +54,8 @@ engine::GameObject* BuildEnemy(engine::Scene& scene, const EnemyKind& kind) {
 
     engine::GameObject* model = scene.CreateObject("Model", &root->transform());
     model->layer = root->layer;
-    model->AddComponent<engine::Visual>(kind.meshName(), kind.color, engine::Vec3{kind.scale, kind.scale, kind.scale});
+    model->AddComponent<engine::Visual>(kind.meshName(), kind.color,
+                                        engine::Vec3{kind.scale, kind.scale, kind.scale});
     auto* anim = model->AddComponent<engine::Animator>();
     anim->AddState(State("Walk", 0.8f, true));  // the default: a fresh spawn walks
     engine::AnimatorState attack = State("Attack", kind.attackLength, true);

@@ -52,7 +52,8 @@ GameSceneRefs BuildGameScene(engine::Scene& scene) {
     refs.sdk = sdk->AddComponent<zephra::sdk::SDKManager>();
     refs.dispatcher = scene.CreateObject("MainThreadDispatcher", &sdk->transform())
                           ->AddComponent<zephra::sdk::MainThreadDispatcher>();
-    refs.analytics = scene.CreateObject("FIRhelper", &sdk->transform())->AddComponent<zephra::sdk::FIRhelper>();
+    refs.analytics =
+        scene.CreateObject("FIRhelper", &sdk->transform())->AddComponent<zephra::sdk::FIRhelper>();
     refs.ads = scene.CreateObject("AdsHelper", &sdk->transform())->AddComponent<zephra::sdk::AdsHelper>();
 
     // Progression between runs: gifts and the day counter, quests, the daily reset.
@@ -79,7 +80,8 @@ GameSceneRefs BuildGameScene(engine::Scene& scene) {
     engine::GameObject* spawner = scene.CreateObject("EnemyController");
     refs.enemies = spawner->AddComponent<EnemyController>();
     refs.enemies->m_NamesEnemy = enemyNames;
-    for (engine::Transform* p : refs.arena.spawnPoints) refs.enemies->m_PonitsGen.emplace_back(&p->gameObject());
+    for (engine::Transform* p : refs.arena.spawnPoints)
+        refs.enemies->m_PonitsGen.emplace_back(&p->gameObject());
 
     engine::GameObject* gc = scene.CreateObject("GameController");
     refs.controller = gc->AddComponent<GameController>();

@@ -4,8 +4,8 @@
 // with every scene field wired.
 
 #include "engine/core/Scene.h"
-#include "scene/Arena.h"
 #include "scene/ArcherRig.h"
+#include "scene/Arena.h"
 #include "scene/Screens.h"
 
 namespace zephra::sdk {

@@ -289,7 +289,6 @@ GameObject* buildShopUI(Scene& scene, Transform* parent) {
     return root;
 }
 
-
 // One permanent upgrade row: name, value, and the buy button with its gold price.
 ItemUpgrade* goldUpgradeRow(Scene& scene, Transform* parent, GameEnum::Features f) {
     GameObject* rowObj = scene.CreateObject(GameEnum::FeatureName(f), parent);

@@ -61,7 +61,6 @@ GameObject* screenRoot(Scene& scene, const char* name, Transform* parent) {
     return g;
 }
 
-
 // One upgrade row: name, value, price with a star and the buy button.
 ItemUpgrade* upgradeRow(Scene& scene, Transform* parent, GameEnum::Features f) {
     GameObject* row = scene.CreateObject(GameEnum::FeatureName(f), parent);
@@ -69,13 +68,13 @@ ItemUpgrade* upgradeRow(Scene& scene, Transform* parent, GameEnum::Features f) {
     rt->sizeDelta = Vec2{1000, 105};
     rt->pivot = Vec2{0.0f, 1.0f};  // the group's layout places rows by their upper-left corner
     image(row, "panel_row", Color{0.24f, 0.27f, 0.38f, 1.0f}, false);
-    label(scene, "TxtName", &row->transform(), {0, 0.5f}, {370, 100}, {30, 0}, featureLabel(f), 42,
-          kWhite, TextAnchor::MiddleLeft);
+    label(scene, "TxtName", &row->transform(), {0, 0.5f}, {370, 100}, {30, 0}, featureLabel(f), 42, kWhite,
+          TextAnchor::MiddleLeft);
     Text* value = label(scene, "TxtValue", &row->transform(), {0.5f, 0.5f}, {200, 100}, {40, 0}, "0", 46,
                         kGold, TextAnchor::MiddleCenter, true);
     // Widgets pivot on their anchor: offsets below place the right edges.
-    Button* buy = button(scene, "BtnBuy", &row->transform(), {1, 0.5f}, {300, 100}, {-30, 0},
-                         "button_green", kGreen);
+    Button* buy =
+        button(scene, "BtnBuy", &row->transform(), {1, 0.5f}, {300, 100}, {-30, 0}, "button_green", kGreen);
     icon(scene, "IconStar", &row->transform(), {1, 0.5f}, {60, 60}, {-250, 0}, "icon_star");
     Text* price = label(scene, "TxtPrice", &row->transform(), {1, 0.5f}, {180, 100}, {-60, 0}, "10", 48,
                         kWhite, TextAnchor::MiddleCenter, true);

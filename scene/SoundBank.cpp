@@ -119,7 +119,8 @@ void Fill(engine::AudioLibrary& library, const ClipRecipe* recipes, size_t count
         if (clip) {
             out.push_back(std::move(clip));
         } else {
-            engine::log::warning(std::string("audio: clip \"") + recipes[i].name + "\" could not be made; it stays silent");
+            engine::log::warning(std::string("audio: clip \"") + recipes[i].name +
+                                 "\" could not be made; it stays silent");
         }
     }
 }

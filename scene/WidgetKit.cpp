@@ -48,13 +48,15 @@ engine::ui::Text* label(Scene& scene, const char* name, Transform* parent, Vec2 
     return text(node(scene, name, parent, anchor, size, pos), std::move(value), fontSize, color, align, bold);
 }
 
-engine::ui::Button* button(Scene& scene, const char* name, Transform* parent, Vec2 anchor, Vec2 size, Vec2 pos,
-                           const char* sprite, Color color, const std::string& caption, int fontSize) {
+engine::ui::Button* button(Scene& scene, const char* name, Transform* parent, Vec2 anchor, Vec2 size,
+                           Vec2 pos, const char* sprite, Color color, const std::string& caption,
+                           int fontSize) {
     GameObject* g = node(scene, name, parent, anchor, size, pos);
     image(g, sprite, color);
     auto* b = g->AddComponent<engine::ui::Button>();
     if (!caption.empty()) {
-        text(fill(scene, "Label", &g->transform()), caption, fontSize, kWidgetWhite, TextAnchor::MiddleCenter, true);
+        text(fill(scene, "Label", &g->transform()), caption, fontSize, kWidgetWhite, TextAnchor::MiddleCenter,
+             true);
     }
     return b;
 }
@@ -67,16 +69,26 @@ engine::ui::Image* icon(Scene& scene, const char* name, Transform* parent, Vec2 
 const char* featureLabel(GameEnum::Features f) {
     using F = GameEnum::Features;
     switch (f) {
-        case F::DamagePlayer: return "Damage";
-        case F::AttackSpeed: return "Attack speed";
-        case F::RangeAttack: return "Range";
-        case F::DamageMetters: return "Damage / metre";
-        case F::CriticalChance: return "Critical chance";
-        case F::CriticalMultiplier: return "Critical power";
-        case F::HealthPlayer: return "Health";
-        case F::HealthRegen: return "Regeneration";
-        case F::ExperiencePerEnemy: return "XP per enemy";
-        case F::ExperiencePerLevel: return "XP per level";
+        case F::DamagePlayer:
+            return "Damage";
+        case F::AttackSpeed:
+            return "Attack speed";
+        case F::RangeAttack:
+            return "Range";
+        case F::DamageMetters:
+            return "Damage / metre";
+        case F::CriticalChance:
+            return "Critical chance";
+        case F::CriticalMultiplier:
+            return "Critical power";
+        case F::HealthPlayer:
+            return "Health";
+        case F::HealthRegen:
+            return "Regeneration";
+        case F::ExperiencePerEnemy:
+            return "XP per enemy";
+        case F::ExperiencePerLevel:
+            return "XP per level";
     }
     return "?";
 }

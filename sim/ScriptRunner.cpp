@@ -36,7 +36,8 @@ std::string_view word(std::string_view& rest) {
 
 }  // namespace
 
-std::optional<std::vector<ScriptRunner::Command>> ScriptRunner::Parse(std::string_view text, std::string& error) {
+std::optional<std::vector<ScriptRunner::Command>> ScriptRunner::Parse(std::string_view text,
+                                                                      std::string& error) {
     using Kind = Command::Kind;
     std::vector<Command> out;
     int line = 0;
@@ -62,21 +63,24 @@ std::optional<std::vector<ScriptRunner::Command>> ScriptRunner::Parse(std::strin
             c.text = std::string(rest);
         } else if (verb == "wait") {
             std::string_view s = word(rest);
-            if (!number(s, c.value) || c.value < 0 || !rest.empty()) return bad("wait needs a number of seconds");
+            if (!number(s, c.value) || c.value < 0 || !rest.empty())
+                return bad("wait needs a number of seconds");
             c.kind = Kind::Wait;
         } else if (verb == "until") {
             std::string_view s = word(rest);
-            if (!number(s, c.value) || c.value < 0 || rest.empty()) return bad("until needs a number of seconds and a path");
+            if (!number(s, c.value) || c.value < 0 || rest.empty())
+                return bad("until needs a number of seconds and a path");
             c.kind = Kind::Until;
             c.text = std::string(rest);
         } else if (verb == "tap") {
             std::string_view xs = word(rest), ys = word(rest);
-            if (!number(xs, c.value) || !number(ys, c.value2) || !rest.empty()) return bad("tap needs x and y in pixels");
+            if (!number(xs, c.value) || !number(ys, c.value2) || !rest.empty())
+                return bad("tap needs x and y in pixels");
             c.kind = Kind::Tap;
         } else if (verb == "clock") {
             std::string_view s = word(rest);
-            if (s.size() < 3 || s.front() != '+' || s.back() != 'h' || !number(s.substr(1, s.size() - 2), c.value) ||
-                c.value < 0 || !rest.empty())
+            if (s.size() < 3 || s.front() != '+' || s.back() != 'h' ||
+                !number(s.substr(1, s.size() - 2), c.value) || c.value < 0 || !rest.empty())
                 return bad("clock needs +<hours>h, like +24h");
             c.kind = Kind::Clock;
         } else if (verb == "key") {
@@ -125,8 +129,8 @@ void ScriptRunner::update(double seconds, Host& host) {
         } else if ((untilLeft_ -= dt) < -1e-9) {
             waitingFor_ = false;
             ++failures_;
-            engine::log::warning("script line " + std::to_string(c.line) + ": " + c.text + " did not show within " +
-                                 std::to_string(static_cast<int>(c.value)) + " s");
+            engine::log::warning("script line " + std::to_string(c.line) + ": " + c.text +
+                                 " did not show within " + std::to_string(static_cast<int>(c.value)) + " s");
         } else {
             if (wait_ < 0) wait_ = 0;
             return;
@@ -136,13 +140,27 @@ void ScriptRunner::update(double seconds, Host& host) {
         const Command& c = commands_[next_++];
         bool ok = true;
         switch (c.kind) {
-            case Kind::Wait: wait_ += c.value; break;
-            case Kind::Press: ok = host.press(c.text); break;
-            case Kind::Tap: ok = host.tap(static_cast<float>(c.value), static_cast<float>(c.value2)); break;
-            case Kind::Clock: ok = host.advanceClock(c.value); break;
-            case Kind::Key: ok = host.key(c.text); break;
-            case Kind::Screenshot: ok = host.screenshot(c.text); break;
-            case Kind::Dump: ok = host.dump(); break;
+            case Kind::Wait:
+                wait_ += c.value;
+                break;
+            case Kind::Press:
+                ok = host.press(c.text);
+                break;
+            case Kind::Tap:
+                ok = host.tap(static_cast<float>(c.value), static_cast<float>(c.value2));
+                break;
+            case Kind::Clock:
+                ok = host.advanceClock(c.value);
+                break;
+            case Kind::Key:
+                ok = host.key(c.text);
+                break;
+            case Kind::Screenshot:
+                ok = host.screenshot(c.text);
+                break;
+            case Kind::Dump:
+                ok = host.dump();
+                break;
             case Kind::Until:
                 if (!host.shown(c.text)) {
                     waitingFor_ = true;

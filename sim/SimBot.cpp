@@ -36,11 +36,14 @@ int groupOf(GameEnum::Features f) {
         case GameEnum::Features::DamagePlayer:
         case GameEnum::Features::AttackSpeed:
         case GameEnum::Features::RangeAttack:
-        case GameEnum::Features::DamageMetters: return 0;
+        case GameEnum::Features::DamageMetters:
+            return 0;
         case GameEnum::Features::CriticalChance:
         case GameEnum::Features::CriticalMultiplier:
-        case GameEnum::Features::ExperiencePerEnemy: return 1;
-        default: return 2;
+        case GameEnum::Features::ExperiencePerEnemy:
+            return 1;
+        default:
+            return 2;
     }
 }
 
@@ -51,8 +54,10 @@ bool actsInPlay(GameEnum::Features f) {
         case GameEnum::Features::AttackSpeed:
         case GameEnum::Features::RangeAttack:
         case GameEnum::Features::HealthPlayer:
-        case GameEnum::Features::HealthRegen: return true;
-        default: return false;
+        case GameEnum::Features::HealthRegen:
+            return true;
+        default:
+            return false;
     }
 }
 }  // namespace
@@ -60,7 +65,9 @@ bool actsInPlay(GameEnum::Features f) {
 SimBot::SimBot(engine::Scene& scene, GameSceneRefs& refs, std::string kind)
     : scene_(scene), refs_(refs), kind_(std::move(kind)) {}
 
-bool SimBot::KnownKind(const std::string& kind) { return kind == "tapper" || kind == "idle"; }
+bool SimBot::KnownKind(const std::string& kind) {
+    return kind == "tapper" || kind == "idle";
+}
 
 void SimBot::ResetRunStats() {
     stats_ = BotRunStats{};
@@ -69,10 +76,16 @@ void SimBot::ResetRunStats() {
     runStart_ = scene_.time().time;
 }
 
-bool SimBot::press(const char* path) { return engine::ui::UiProbe::PressButton(scene_, path); }
+bool SimBot::press(const char* path) {
+    return engine::ui::UiProbe::PressButton(scene_, path);
+}
 
-bool SimBot::PressPlay() { return press(kPlayPath); }
-bool SimBot::PressContinue() { return press(kContinuePath); }
+bool SimBot::PressPlay() {
+    return press(kPlayPath);
+}
+bool SimBot::PressContinue() {
+    return press(kContinuePath);
+}
 
 bool SimBot::LeaveThroughPause() {
     releaseStick();
@@ -212,7 +225,8 @@ void SimBot::steer() {
     // Walk a slow circle: keeps the archer moving and inside the barrier.
     steerAngle_ += 0.02f;
     float reach = r.width * 0.3f;
-    engine::Vec2 to{stickCentre_.x + std::cos(steerAngle_) * reach, stickCentre_.y + std::sin(steerAngle_) * reach};
+    engine::Vec2 to{stickCentre_.x + std::cos(steerAngle_) * reach,
+                    stickCentre_.y + std::sin(steerAngle_) * reach};
     engine::RoutePointerMove(scene_, kStickPointer, to);
 }
 

@@ -2,23 +2,23 @@
 
 #include <map>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/input/PointerRouter.h"
 #include "engine/json/Json.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/time/Clock.h"
+#include "engine/ui/UiProbe.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameController.h"
 #include "progression/GameRes.h"
 #include "progression/ResTypes.h"
 #include "scene/GameScene.h"
 #include "sdk/ads/AdsHelper.h"
+#include "sim/ScriptRunner.h"
 #include "sim/SimBot.h"
 #include "sim/SimDump.h"
-#include "sim/ScriptRunner.h"
-#include "engine/input/PointerRouter.h"
-#include "engine/ui/UiProbe.h"
-#include "engine/core/GameObject.h"
 
 namespace Quelvane {
 
@@ -116,7 +116,8 @@ bool RunSimulation(const SimConfig& config, const std::function<void(const std::
             if (gc->stateGame == GameState::Ingame && stepper.frames() - f0 >= maxFrames) {
                 leftEarly = bot.LeaveThroughPause();
                 if (!leftEarly) {
-                    engine::log::error("sim: run " + std::to_string(run) + " passed its time and could not be left");
+                    engine::log::error("sim: run " + std::to_string(run) +
+                                       " passed its time and could not be left");
                     return false;
                 }
                 break;
@@ -147,10 +148,12 @@ bool RunSimulation(const SimConfig& config, const std::function<void(const std::
         line["coins"] = coins;
         line["stars_earned"] = s.starsEarned;
         line["stars_spent"] = s.starsSpent;
-        line["game_seconds"] = static_cast<double>(static_cast<int64_t>((scene.time().time - t0) * 100.0 + 0.5)) / 100.0;
+        line["game_seconds"] =
+            static_cast<double>(static_cast<int64_t>((scene.time().time - t0) * 100.0 + 0.5)) / 100.0;
         line["frames"] = stepper.frames() - f0;
         if (s.towerFallSeconds >= 0)
-            line["tower_fall_seconds"] = static_cast<double>(static_cast<int64_t>(s.towerFallSeconds * 100.0 + 0.5)) / 100.0;
+            line["tower_fall_seconds"] =
+                static_cast<double>(static_cast<int64_t>(s.towerFallSeconds * 100.0 + 0.5)) / 100.0;
         else
             line["tower_fall_seconds"] = nullptr;
         line["ads"] = ads;
@@ -168,7 +171,8 @@ namespace {
 // What script commands act on in the headless program.
 class SimScriptHost final : public ScriptRunner::Host {
 public:
-    SimScriptHost(engine::Scene& scene, engine::FakeClock& clock, const std::function<void(const std::string&)>& emit)
+    SimScriptHost(engine::Scene& scene, engine::FakeClock& clock,
+                  const std::function<void(const std::string&)>& emit)
         : scene_(scene), clock_(clock), emit_(emit) {}
     bool press(const std::string& path) override { return engine::ui::UiProbe::PressButton(scene_, path); }
     bool tap(float x, float y) override {
@@ -205,7 +209,8 @@ private:
 
 }  // namespace
 
-bool RunScriptFile(const std::string& path, uint64_t seed, const std::function<void(const std::string&)>& emit) {
+bool RunScriptFile(const std::string& path, uint64_t seed,
+                   const std::function<void(const std::string&)>& emit) {
     std::string error;
     auto commands = ScriptRunner::Load(path, error);
     if (!commands) {

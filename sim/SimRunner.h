@@ -29,6 +29,7 @@ namespace Quelvane {
 // Runs a script (the desktop program's format: press, wait, until, tap, clock +Nh, key, dump;
 // screenshot is refused headless) in a fresh scene over the opened store. `emit` receives each
 // dump line. Answers false when the script could not be read or a command failed.
-bool RunScriptFile(const std::string& path, uint64_t seed, const std::function<void(const std::string&)>& emit);
+bool RunScriptFile(const std::string& path, uint64_t seed,
+                   const std::function<void(const std::string&)>& emit);
 
 }  // namespace Quelvane

@@ -42,7 +42,9 @@ void SDKManager::onSplashFinishLoding() {
     CBFinishloadDing.run_once();
 }
 
-bool SDKManager::isShowRate(int) const { return false; }
+bool SDKManager::isShowRate(int) const {
+    return false;
+}
 
 bool SDKManager::showRate() {
     engine::log::info("quillo: rating popup not available in this build");

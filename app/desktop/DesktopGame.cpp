@@ -57,7 +57,8 @@ bool DesktopGame::start() {
     wo.fullscreen = options_.fullscreen;
     if (!window_.open(wo)) return false;
     const char* driver = SDL_GetCurrentVideoDriver();
-    headless_ = !window_.window() || (driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0));
+    headless_ = !window_.window() ||
+                (driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0));
     audio_.open();
     renderer_.set_target(window_.renderer(), window_.surface());
     renderer_.load_fonts();
@@ -101,7 +102,9 @@ void DesktopGame::fit() {
                       static_cast<float>(window_.height()) / static_cast<float>(wh > 0 ? wh : 1));
 }
 
-bool DesktopGame::press(const std::string& path) { return engine::ui::UiProbe::PressButton(*scene_, path); }
+bool DesktopGame::press(const std::string& path) {
+    return engine::ui::UiProbe::PressButton(*scene_, path);
+}
 
 bool DesktopGame::tap(float x, float y) {
     router_->pointerDown(0, {x, y});
@@ -142,8 +145,8 @@ bool DesktopGame::shown(const std::string& path) {
 
 bool DesktopGame::dump() {
     std::printf("{\"frame\":%lld,\"time\":%.3f,\"objects\":%zu,\"drawn\":%d,\"widgets\":%d}\n",
-                static_cast<long long>(scene_->time().frameCount), scene_->time().time, scene_->object_count(),
-                renderer_.stats().objects, renderer_.stats().widgets);
+                static_cast<long long>(scene_->time().frameCount), scene_->time().time,
+                scene_->object_count(), renderer_.stats().objects, renderer_.stats().widgets);
     std::fflush(stdout);
     return true;
 }
@@ -152,8 +155,12 @@ void DesktopGame::frame(double realSeconds) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (router_->handle(e)) {
-            case present::InputRouter::Action::Quit: quit_ = true; break;
-            case present::InputRouter::Action::ToggleFullscreen: window_.toggleFullscreen(); break;
+            case present::InputRouter::Action::Quit:
+                quit_ = true;
+                break;
+            case present::InputRouter::Action::ToggleFullscreen:
+                window_.toggleFullscreen();
+                break;
             case present::InputRouter::Action::Resized:
                 // The renderer lets go of its textures before the window replaces the SDL renderer
                 // that owns them (they would be freed under it otherwise).
@@ -166,9 +173,13 @@ void DesktopGame::frame(double realSeconds) {
                 // A run pauses with its pause panel, which stays up until the player resumes.
                 if (options_.pauseOnFocusLoss) present::RunPause::FocusLost(*scene_);
                 break;
-            case present::InputRouter::Action::Back: present::RunPause::Back(*scene_); break;
-            case present::InputRouter::Action::FocusGained: break;
-            case present::InputRouter::Action::None: break;
+            case present::InputRouter::Action::Back:
+                present::RunPause::Back(*scene_);
+                break;
+            case present::InputRouter::Action::FocusGained:
+                break;
+            case present::InputRouter::Action::None:
+                break;
         }
     }
     int steps = stepper_.advance(realSeconds);
@@ -210,7 +221,8 @@ int DesktopGame::run() {
         frame(headless_ ? engine::kFixedStep : real);
         if (!headless_) {
             double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
-            if (spent < engine::kFixedStep) SDL_Delay(static_cast<Uint32>((engine::kFixedStep - spent) * 1000.0));
+            if (spent < engine::kFixedStep)
+                SDL_Delay(static_cast<Uint32>((engine::kFixedStep - spent) * 1000.0));
         }
     }
     if (script_ && script_->failures() > 0) {

@@ -31,7 +31,8 @@ std::string desktop_usage() {
            "                [--no-pause-on-focus-loss] [--demo]\n";
 }
 
-std::optional<DesktopOptions> parse_desktop_options(const std::vector<std::string>& args, std::string& error) {
+std::optional<DesktopOptions> parse_desktop_options(const std::vector<std::string>& args,
+                                                    std::string& error) {
     DesktopOptions o;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -71,8 +72,8 @@ std::optional<DesktopOptions> parse_desktop_options(const std::vector<std::strin
             if (!value()) return std::nullopt;
             size_t x = v.find('x');
             int w = 0, h = 0;
-            if (x == std::string::npos || !parse_int(v.substr(0, x), w) || !parse_int(v.substr(x + 1), h) || w < 64 ||
-                h < 64 || w > 4096 || h > 4096) {
+            if (x == std::string::npos || !parse_int(v.substr(0, x), w) || !parse_int(v.substr(x + 1), h) ||
+                w < 64 || h < 64 || w > 4096 || h > 4096) {
                 error = "--size wants WxH between 64 and 4096, not '" + v + "'";
                 return std::nullopt;
             }

@@ -9,17 +9,17 @@
 namespace qvapp {
 
 struct DesktopOptions {
-    std::string dataDir;          // empty: the default data folder
+    std::string dataDir;  // empty: the default data folder
     uint64_t seed = 0x5eed;
     int width = 540;
     int height = 960;
     bool fullscreen = false;
-    std::string script;           // script file, empty for none
-    std::string screenshot;       // PNG written at screenshotAt seconds, empty for none
+    std::string script;      // script file, empty for none
+    std::string screenshot;  // PNG written at screenshotAt seconds, empty for none
     double screenshotAt = 1.0;
-    double quitAfter = -1.0;      // seconds of play before quitting; below 0 never
+    double quitAfter = -1.0;  // seconds of play before quitting; below 0 never
     bool pauseOnFocusLoss = true;
-    bool demo = false;            // the renderer's demo arena instead of the game
+    bool demo = false;  // the renderer's demo arena instead of the game
     bool help = false;
 };
 

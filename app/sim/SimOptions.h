@@ -12,10 +12,10 @@ struct SimOptions {
     uint64_t seed = 1;
     int runs = 1;
     std::string bot = "tapper";
-    std::string dataDir;        // empty: the default data folder
-    double maxMinutes = 30.0;   // game minutes per run before the bot gives up
-    std::string script;         // menu script file (later)
-    bool showStore = false;     // print the stored resources and levels and stop
+    std::string dataDir;       // empty: the default data folder
+    double maxMinutes = 30.0;  // game minutes per run before the bot gives up
+    std::string script;        // menu script file (later)
+    bool showStore = false;    // print the stored resources and levels and stop
     bool help = false;
 };
 

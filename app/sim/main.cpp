@@ -21,7 +21,7 @@ engine::OrderedJson store_summary() {
     using zephra::sdk::Level_type;
     using zephra::sdk::RES_type;
     engine::OrderedJson res = engine::OrderedJson::object();
-    const RES_type kinds[] = {RES_type::GOLD,     RES_type::GEM,       RES_type::HEART,
+    const RES_type kinds[] = {RES_type::GOLD,       RES_type::GEM,       RES_type::HEART,
                               RES_type::EAR_INGAME, RES_type::CHEST_BIG, RES_type::CHEST_ROYAL};
     for (RES_type k : kinds) res[zephra::sdk::StorageName(k)] = GameRes::getRes(k, 0);
     engine::OrderedJson out;

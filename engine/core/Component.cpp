@@ -5,11 +5,19 @@
 
 namespace engine {
 
-Transform& Component::transform() const { return owner_->transform(); }
-Scene& Component::scene() const { return owner_->scene(); }
-const Time& Component::time() const { return owner_->scene().time(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
+Scene& Component::scene() const {
+    return owner_->scene();
+}
+const Time& Component::time() const {
+    return owner_->scene().time();
+}
 
-bool Component::isActiveAndEnabled() const { return alive() && enabled_ && owner_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return alive() && enabled_ && owner_->activeInHierarchy();
+}
 
 void Component::set_enabled(bool on) {
     if (enabled_ == on) return;
@@ -32,7 +40,9 @@ void Component::StopCoroutine(uint64_t id) {
     if (id != 0) scene().stop_routines(this, id);
 }
 
-void Component::StopAllCoroutines() { scene().stop_routines(this, 0); }
+void Component::StopAllCoroutines() {
+    scene().stop_routines(this, 0);
+}
 
 void Component::Invoke(std::string name, float delay, std::function<void()> fn) {
     scene().add_invoke(this, std::move(name), delay, -1.0f, std::move(fn));
@@ -42,8 +52,14 @@ void Component::InvokeRepeating(std::string name, float delay, float repeat, std
     scene().add_invoke(this, std::move(name), delay, repeat > 0 ? repeat : kFixedStep, std::move(fn));
 }
 
-void Component::CancelInvoke(std::string_view name) { scene().cancel_invokes(this, name, false); }
-void Component::CancelInvoke() { scene().cancel_invokes(this, {}, true); }
-bool Component::IsInvoking(std::string_view name) const { return scene().is_invoking(this, name); }
+void Component::CancelInvoke(std::string_view name) {
+    scene().cancel_invokes(this, name, false);
+}
+void Component::CancelInvoke() {
+    scene().cancel_invokes(this, {}, true);
+}
+bool Component::IsInvoking(std::string_view name) const {
+    return scene().is_invoking(this, name);
+}
 
 }  // namespace engine

@@ -68,7 +68,8 @@ public:
                 if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
             }
         }
-        for (Transform* ch : transform_.children()) ch->gameObject().GetComponentsInChildren(out, includeInactive);
+        for (Transform* ch : transform_.children())
+            ch->gameObject().GetComponentsInChildren(out, includeInactive);
     }
     template <class T>
     T* GetComponentInParent() const {

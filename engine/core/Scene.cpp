@@ -66,7 +66,9 @@ void Scene::merge_new_systems() {
     for (auto& e : pending) add_system(e.type, std::move(e.system));
 }
 
-void Scene::register_component(Component* c) { components_.push_back(c); }
+void Scene::register_component(Component* c) {
+    components_.push_back(c);
+}
 
 void Scene::collect_tree(GameObject* obj, std::vector<GameObject*>& out) {
     out.push_back(obj);
@@ -102,7 +104,9 @@ void Scene::mark_destroy(GameObject* obj) {
     }
 }
 
-void Scene::Destroy(GameObject* obj) { mark_destroy(obj); }
+void Scene::Destroy(GameObject* obj) {
+    mark_destroy(obj);
+}
 
 void Scene::Destroy(Component* c) {
     if (!c || c->destroy_requested_) return;
@@ -210,7 +214,8 @@ void Scene::tick_routines() {
     reap_routines();
 }
 
-void Scene::add_invoke(Component* owner, std::string name, float delay, float repeat, std::function<void()> fn) {
+void Scene::add_invoke(Component* owner, std::string name, float delay, float repeat,
+                       std::function<void()> fn) {
     invokes_.push_back(InvokeEntry{owner, std::move(name), delay, repeat,
                                    std::make_shared<std::function<void()>>(std::move(fn)), false});
 }

@@ -146,8 +146,8 @@ private:
     Dispatcher dispatcher_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Transform*> roots_;
-    std::vector<Component*> components_;      // every registered component, creation order
-    std::vector<Component*> pending_start_;   // awoken, not yet started
+    std::vector<Component*> components_;     // every registered component, creation order
+    std::vector<Component*> pending_start_;  // awoken, not yet started
     std::vector<Component*> starting_;
     std::vector<GameObject*> destroy_queue_;
     std::vector<Component*> component_destroy_queue_;

@@ -9,7 +9,9 @@ void Input::PointerDown(Vec2 screen, bool consumedByUi) {
     over_ui_ = consumedByUi;
 }
 
-void Input::PointerMove(Vec2 screen) { pos_ = screen; }
+void Input::PointerMove(Vec2 screen) {
+    pos_ = screen;
+}
 
 void Input::PointerUp(Vec2 screen) {
     pos_ = screen;

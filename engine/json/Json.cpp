@@ -26,7 +26,9 @@ std::optional<J> parse_as(std::string_view text, std::string_view what) {
 }
 }  // namespace
 
-std::optional<Json> parse_json(std::string_view text, std::string_view what) { return parse_as<Json>(text, what); }
+std::optional<Json> parse_json(std::string_view text, std::string_view what) {
+    return parse_as<Json>(text, what);
+}
 std::optional<OrderedJson> parse_ordered_json(std::string_view text, std::string_view what) {
     return parse_as<OrderedJson>(text, what);
 }

@@ -1,10 +1,9 @@
 #pragma once
 // JSON for the engine and the game: nlohmann's json, plus a parse that never throws.
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 namespace engine {
 

@@ -18,9 +18,12 @@ struct Registry {
     bool to_stderr = true;
     Registry() {
         if (const char* env = std::getenv("QV_LOG_LEVEL")) {
-            if (!std::strcmp(env, "debug")) min = Level::Debug;
-            else if (!std::strcmp(env, "warning")) min = Level::Warning;
-            else if (!std::strcmp(env, "error")) min = Level::Error;
+            if (!std::strcmp(env, "debug"))
+                min = Level::Debug;
+            else if (!std::strcmp(env, "warning"))
+                min = Level::Warning;
+            else if (!std::strcmp(env, "error"))
+                min = Level::Error;
         }
     }
 };
@@ -30,10 +33,14 @@ Registry& registry() {
 }
 const char* level_name(Level l) {
     switch (l) {
-        case Level::Debug: return "debug";
-        case Level::Info: return "info";
-        case Level::Warning: return "warning";
-        case Level::Error: return "error";
+        case Level::Debug:
+            return "debug";
+        case Level::Info:
+            return "info";
+        case Level::Warning:
+            return "warning";
+        case Level::Error:
+            return "error";
     }
     return "?";
 }
@@ -43,7 +50,8 @@ void write(Level level, std::string_view text) {
     auto& r = registry();
     std::lock_guard lock(r.mu);
     if (level < r.min) return;
-    if (r.to_stderr) std::fprintf(stderr, "[%s] %.*s\n", level_name(level), static_cast<int>(text.size()), text.data());
+    if (r.to_stderr)
+        std::fprintf(stderr, "[%s] %.*s\n", level_name(level), static_cast<int>(text.size()), text.data());
     for (auto& [id, sink] : r.sinks) sink(level, text);
 }
 
@@ -93,7 +101,9 @@ Capture::Capture() : state_(std::make_shared<State>()) {
     });
 }
 
-Capture::~Capture() { remove_sink(id_); }
+Capture::~Capture() {
+    remove_sink(id_);
+}
 
 bool Capture::contains(std::string_view needle) const {
     std::lock_guard lock(state_->mu);

@@ -14,10 +14,18 @@ enum class Level { Debug = 0, Info = 1, Warning = 2, Error = 3 };
 using Sink = std::function<void(Level, std::string_view)>;
 
 void write(Level level, std::string_view text);
-inline void debug(std::string_view text) { write(Level::Debug, text); }
-inline void info(std::string_view text) { write(Level::Info, text); }
-inline void warning(std::string_view text) { write(Level::Warning, text); }
-inline void error(std::string_view text) { write(Level::Error, text); }
+inline void debug(std::string_view text) {
+    write(Level::Debug, text);
+}
+inline void info(std::string_view text) {
+    write(Level::Info, text);
+}
+inline void warning(std::string_view text) {
+    write(Level::Warning, text);
+}
+inline void error(std::string_view text) {
+    write(Level::Error, text);
+}
 
 // Lines below this level are dropped (default: Info; QV_LOG_LEVEL=debug|info|warning|error overrides).
 void set_min_level(Level level);

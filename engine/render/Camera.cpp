@@ -33,7 +33,8 @@ bool Camera::WorldToScreenPoint(Vec3 world, Vec2& screen, float& depth) const {
     float tanHalf = std::tan(fieldOfView * 0.5f * kDeg2Rad);
     float nx = c.x / (c.z * tanHalf * aspect());
     float ny = c.y / (c.z * tanHalf);
-    screen = {(nx + 1.0f) * 0.5f * static_cast<float>(pixelWidth), (1.0f - ny) * 0.5f * static_cast<float>(pixelHeight)};
+    screen = {(nx + 1.0f) * 0.5f * static_cast<float>(pixelWidth),
+              (1.0f - ny) * 0.5f * static_cast<float>(pixelHeight)};
     return true;
 }
 

@@ -26,7 +26,9 @@ public:
     // Background colour.
     Color backgroundColor{0.53f, 0.74f, 0.92f, 1.0f};
 
-    float aspect() const { return pixelHeight > 0 ? static_cast<float>(pixelWidth) / static_cast<float>(pixelHeight) : 1.0f; }
+    float aspect() const {
+        return pixelHeight > 0 ? static_cast<float>(pixelWidth) / static_cast<float>(pixelHeight) : 1.0f;
+    }
     // Ray from the camera through a screen point (pixels, origin top-left, y down).
     Ray ScreenPointToRay(Vec2 screen) const;
     // Screen point (pixels, top-left origin) and depth along the view axis of a world point.

@@ -12,7 +12,8 @@ namespace engine {
 class Visual final : public Component {
 public:
     Visual() = default;
-    Visual(std::string mesh_, Color color_, Vec3 scale_ = Vec3::one()) : mesh(std::move(mesh_)), color(color_), scale(scale_) {}
+    Visual(std::string mesh_, Color color_, Vec3 scale_ = Vec3::one())
+        : mesh(std::move(mesh_)), color(color_), scale(scale_) {}
 
     // Mesh name known to the renderer ("tower", "enemy_grunt", "arrow", ...).
     std::string mesh;

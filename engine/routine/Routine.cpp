@@ -17,7 +17,9 @@ struct FreeNode {
 // A routine may be created on another thread (and handed to the main thread), so the lists are locked.
 std::mutex g_mu;
 FreeNode* g_free[kClasses] = {};
-std::size_t class_of(std::size_t size) { return (size + kGranule - 1) / kGranule; }
+std::size_t class_of(std::size_t size) {
+    return (size + kGranule - 1) / kGranule;
+}
 }  // namespace
 
 void* routine_frame_alloc(std::size_t size) {
@@ -30,7 +32,7 @@ void* routine_frame_alloc(std::size_t size) {
                 return n;
             }
         }
-        return ::operator new(c * kGranule);
+        return ::operator new(c* kGranule);
     }
     return ::operator new(size);
 }

@@ -36,9 +36,13 @@ public:
         bool failed = false;
 
         static void* operator new(std::size_t size) { return detail::routine_frame_alloc(size); }
-        static void operator delete(void* p, std::size_t size) noexcept { detail::routine_frame_free(p, size); }
+        static void operator delete(void* p, std::size_t size) noexcept {
+            detail::routine_frame_free(p, size);
+        }
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -106,12 +110,20 @@ struct UntilAwaiter {
 }  // namespace detail
 
 // Resumes after `seconds` of scaled game time (never while the time scale is 0).
-inline detail::WaitAwaiter wait(float seconds) { return {Routine::Wait::GameSeconds, seconds}; }
+inline detail::WaitAwaiter wait(float seconds) {
+    return {Routine::Wait::GameSeconds, seconds};
+}
 // Resumes after `seconds` of unscaled time (also while the game is paused).
-inline detail::WaitAwaiter wait_realtime(float seconds) { return {Routine::Wait::RealSeconds, seconds}; }
+inline detail::WaitAwaiter wait_realtime(float seconds) {
+    return {Routine::Wait::RealSeconds, seconds};
+}
 // Resumes on the next frame.
-inline detail::WaitAwaiter next_frame() { return {Routine::Wait::NextFrame, 0.0f}; }
+inline detail::WaitAwaiter next_frame() {
+    return {Routine::Wait::NextFrame, 0.0f};
+}
 // Resumes on the first frame on which `pred` answers true.
-inline detail::UntilAwaiter wait_until(std::function<bool()> pred) { return {std::move(pred)}; }
+inline detail::UntilAwaiter wait_until(std::function<bool()> pred) {
+    return {std::move(pred)};
+}
 
 }  // namespace engine

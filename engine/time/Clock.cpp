@@ -28,7 +28,9 @@ LocalDate civil_from_days(int64_t z) {
     return LocalDate{static_cast<int>(y + (m <= 2)), static_cast<int>(m), static_cast<int>(d)};
 }
 
-int64_t LocalDate::day_number() const { return days_from_civil(year, month, day); }
+int64_t LocalDate::day_number() const {
+    return days_from_civil(year, month, day);
+}
 
 LocalDate Clock::date_of(int64_t utc_ms) const {
     int64_t local_ms = utc_ms + static_cast<int64_t>(utc_offset_minutes()) * 60000;

@@ -25,8 +25,8 @@ public:
     static int isRemoveAds();
 
     // Shows an interstitial when allowed and ready. Answers false: none is ready; `cb` is never called.
-    bool showFull(bool isSplash, int level, bool isShowOnPlaying, bool isExcluse, const std::string& showWhere,
-                  bool isShowLoad, bool ischecknumover, AdCallBack cb);
+    bool showFull(bool isSplash, int level, bool isShowOnPlaying, bool isExcluse,
+                  const std::string& showWhere, bool isShowLoad, bool ischecknumover, AdCallBack cb);
     // Shows a rewarded ad. Answers -2 (nothing ready); `cb` is never called.
     int showGift(int lv, const std::string& showWhere, AdCallBack cb);
     // Asks for the banner; nothing is shown.

@@ -1,12 +1,13 @@
 // Timed routines, delayed calls and the time scale.
 
+#include "engine/routine/Routine.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/routine/Routine.h"
 #include "tests/support/SceneFixture.h"
 
 namespace {

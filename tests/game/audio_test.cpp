@@ -27,9 +27,17 @@ TEST_F(Audio, EveryClipTheGameAsksForIsInItsList) {
     for (const char* name : {"Menu", "InGames"}) {
         EXPECT_NE(AudioManager::FindClip(audio().musics, name), nullptr) << name;
     }
-    const std::string_view effects[] = {"button_click", "ConnectAllies", "etfx_shoot_lightning2", "Tower_Destroyed",
-                                        "Gain_Gold", "Pushback", "money_pickup_1", "ComboCue_2", "SpaceGun",
-                                        "etfx_explosion_nuke", Quelvane::fx::kLightBurstSound,
+    const std::string_view effects[] = {"button_click",
+                                        "ConnectAllies",
+                                        "etfx_shoot_lightning2",
+                                        "Tower_Destroyed",
+                                        "Gain_Gold",
+                                        "Pushback",
+                                        "money_pickup_1",
+                                        "ComboCue_2",
+                                        "SpaceGun",
+                                        "etfx_explosion_nuke",
+                                        Quelvane::fx::kLightBurstSound,
                                         Quelvane::fx::kMeteoBurstSound};
     for (std::string_view name : effects) {
         EXPECT_NE(AudioManager::FindClip(audio().soundsFX, name), nullptr) << name;

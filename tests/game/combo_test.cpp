@@ -40,7 +40,8 @@ protected:
     std::vector<double> SoundTimes(const char* clip) const {
         std::vector<double> out;
         for (const auto& e : engine::AudioSystem::of(*scene).recording().events()) {
-            if (e.kind == engine::AudioEventKind::OneShot && e.clip && e.clip->name() == clip) out.push_back(e.time);
+            if (e.kind == engine::AudioEventKind::OneShot && e.clip && e.clip->name() == clip)
+                out.push_back(e.time);
         }
         return out;
     }

@@ -13,8 +13,8 @@
 
 namespace {
 
-using Quelvane::BaseEnemy;
 using engine::Vec3;
+using Quelvane::BaseEnemy;
 
 class EnemyBehaviour : public qvtest::EnemyFixture {
 protected:
@@ -44,7 +44,8 @@ TEST_F(EnemyBehaviour, WalksToItsRangeThenAttacksAndAShortRangeIsRaisedToTheTowe
         EXPECT_EQ(state(e), "Attack");
         const float d = distanceToArcher(e);
         EXPECT_LE(d, c.expectedStop + 1e-3f);
-        EXPECT_GT(d, c.expectedStop - e->speedMove * engine::kFixedStep - 1e-3f) << "stops within one frame's walk";
+        EXPECT_GT(d, c.expectedStop - e->speedMove * engine::kFixedStep - 1e-3f)
+            << "stops within one frame's walk";
         EXPECT_NEAR(e->dir.y, 0.0f, 1e-6f);
         gc->enemyController->Init();
         pool().despawn(&e->gameObject());
@@ -84,7 +85,8 @@ TEST_F(EnemyBehaviour, ArrowsOfDamageTwoKillFiveHitPointsOnTheThirdAndTheUltimat
         for (int i = 1; i <= c.hitsToKill; ++i) {
             ASSERT_FALSE(e->isDead()) << "alive before hit " << i;
             // An arrow touching the body: it goes back to the pool and the enemy is hit.
-            engine::GameObject* arrow = pool().spawn(Quelvane::fx::kArrow, e->transform().position() + Vec3{0, 1, 0});
+            engine::GameObject* arrow =
+                pool().spawn(Quelvane::fx::kArrow, e->transform().position() + Vec3{0, 1, 0});
             ASSERT_NE(arrow, nullptr);
             step(1);
             EXPECT_FALSE(arrow->activeSelf()) << "the arrow that hit is back in the pool";

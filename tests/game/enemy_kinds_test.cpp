@@ -33,7 +33,8 @@ TEST(EnemyKinds, TheShippedTableHasFiveOrMoreDistinctKindsOrderedFromTheWeakest)
         destroy.insert(k[i].timeDestroy);
         strikeAt.insert(k[i].attackLength * k[i].attackEvent);
         meshes.insert(k[i].meshName());
-        EXPECT_GE(k[i].attackRange, 2.5f) << k[i].name << ": a range below the tower bound would be raised anyway";
+        EXPECT_GE(k[i].attackRange, 2.5f)
+            << k[i].name << ": a range below the tower bound would be raised anyway";
         if (i > 0) {
             EXPECT_GT(k[i].maxHp, k[i - 1].maxHp) << k[i].name;
             EXPECT_GE(k[i].damage, k[i - 1].damage) << k[i].name;

@@ -13,9 +13,9 @@
 
 namespace {
 
+using engine::Vec3;
 using Quelvane::BaseEnemy;
 using Quelvane::EnemyController;
-using engine::Vec3;
 
 class EnemySpawn : public qvtest::EnemyFixture {
 protected:
@@ -47,7 +47,8 @@ protected:
 TEST_F(EnemySpawn, TheLevelSetsHowManyOfTheFirstKindsMayBeDrawn) {
     const int all = static_cast<int>(spawner().m_NamesEnemy.size());
     ASSERT_GE(all, 5) << "the arena has at least five kinds";
-    const std::pair<int, int> table[] = {{1, 1}, {2, 2}, {3, 2}, {4, 3}, {6, 3}, {7, 4}, {9, 4}, {10, all}, {40, all}};
+    const std::pair<int, int> table[] = {{1, 1}, {2, 2}, {3, 2},    {4, 3},   {6, 3},
+                                         {7, 4}, {9, 4}, {10, all}, {40, all}};
     for (auto [level, kinds] : table) {
         SetLevel(level);
         EXPECT_EQ(spawner().numEnemyLimit, kinds) << "level " << level;
@@ -147,7 +148,8 @@ TEST_F(EnemySpawn, AReusedInstanceIsListedOnceAndTheListStopsGrowingOnceThePoolI
     EXPECT_EQ(distinct.size(), spawner().m_ListEnemy.size());
     EXPECT_GT(lives, distinct.size() * 2) << "instances were spawned several times each within the run";
     int created = 0;
-    for (const std::string& n : spawner().m_NamesEnemy) created += engine::ObjectPool::of(*scene).created_count(n);
+    for (const std::string& n : spawner().m_NamesEnemy)
+        created += engine::ObjectPool::of(*scene).created_count(n);
     EXPECT_LE(listed(), created) << "bounded by the instances the pool made";
 }
 

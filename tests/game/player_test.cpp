@@ -203,7 +203,8 @@ TEST_F(PlayerTest, DeathPullsTheCameraBackAndHidesTheRunPieces) {
     // The camera orbits again once dead.
     const float yaw = player->orbitPivot()->transform().localEulerAngles().y;
     step_seconds(1.0f);
-    EXPECT_NEAR(engine::mathf::DeltaAngle(yaw, player->orbitPivot()->transform().localEulerAngles().y), 1.0f, 0.05f);
+    EXPECT_NEAR(engine::mathf::DeltaAngle(yaw, player->orbitPivot()->transform().localEulerAngles().y), 1.0f,
+                0.05f);
 }
 
 TEST_F(PlayerTest, TheInRunInterstitialIsAskedForAfter47SecondsOfPlay) {

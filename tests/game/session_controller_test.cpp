@@ -67,7 +67,8 @@ TEST_F(SessionTest, RunStartResetsTheRunStateAndShowsTheHud) {
     ASSERT_NE(hud(), nullptr);
     EXPECT_TRUE(hud()->gameObject().activeInHierarchy());
     EXPECT_EQ(HudText("Top/TxtLevel"), "1");
-    EXPECT_EQ(engine::AudioSystem::of(*scene).recording().last(engine::AudioEventKind::Play)->clip->name(), "InGames");
+    EXPECT_EQ(engine::AudioSystem::of(*scene).recording().last(engine::AudioEventKind::Play)->clip->name(),
+              "InGames");
 }
 
 struct LevelRow {
@@ -80,8 +81,8 @@ struct LevelRow {
 TEST_F(SessionTest, KillsRaiseTheLevelAndShortenTheSpawnInterval) {
     // Kills made since the run started, the level reached, its kill requirement and interval.
     const LevelRow rows[] = {
-        {14, 1, 15, 1.5f},   {15, 2, 25, 1.44f},   {120, 5, 55, 1.26f},
-        {495, 10, 105, 0.96f}, {1440, 17, 175, 0.54f}, {1615, 18, 185, 0.5f}, {1799, 18, 185, 0.5f},
+        {14, 1, 15, 1.5f},      {15, 2, 25, 1.44f},    {120, 5, 55, 1.26f},   {495, 10, 105, 0.96f},
+        {1440, 17, 175, 0.54f}, {1615, 18, 185, 0.5f}, {1799, 18, 185, 0.5f},
     };
     StartRun();
     int made = 0;
@@ -243,7 +244,8 @@ TEST_F(SessionTest, BackToTheMenuAsksForAnInterstitialAndReturnsTheEnemies) {
     EXPECT_TRUE(refs.arena.tower->activeSelf());
     EXPECT_FALSE(refs.arena.wall->activeSelf());
     EXPECT_FALSE(player->m_IsRun);
-    EXPECT_EQ(engine::AudioSystem::of(*scene).recording().last(engine::AudioEventKind::Play)->clip->name(), "Menu");
+    EXPECT_EQ(engine::AudioSystem::of(*scene).recording().last(engine::AudioEventKind::Play)->clip->name(),
+              "Menu");
     EXPECT_TRUE(refs.screens.mainUI->gameObject().activeInHierarchy());
     // Nothing in the arena acts in the menu: hits are ignored.
     const float health = player->currHealthPlayer;
@@ -257,7 +259,9 @@ struct EventRow {
 };
 
 TEST_F(SessionTest, RunStartLogsTheBestLevelWithAtLeastThreeDigits) {
-    const EventRow rows[] = {{1, "start_game_lv001"}, {12, "start_game_lv012"}, {999, "start_game_lv999"},
+    const EventRow rows[] = {{1, "start_game_lv001"},
+                             {12, "start_game_lv012"},
+                             {999, "start_game_lv999"},
                              {1000, "start_game_lv1000"}};
     for (const EventRow& row : rows) {
         GameRes::SetLevel(Level_type::Normal, row.best);

@@ -92,15 +92,17 @@ class MixerTest : public ::testing::Test {
 protected:
     static constexpr int kRate = 1000;
     std::shared_ptr<const engine::AudioClip> tone(const char* name, float level, int samples) {
-        return engine::AudioClip::create(name, kRate, std::vector<float>(static_cast<size_t>(samples), level));
+        return engine::AudioClip::create(name, kRate,
+                                         std::vector<float>(static_cast<size_t>(samples), level));
     }
     std::vector<float> mix(int frames) {
         std::vector<float> out(static_cast<size_t>(frames) * 2, -9.0f);
         dev.mix(out.data(), frames, 2);
         return out;
     }
-    static AudioEvent ev(AudioEventKind k, uint32_t src, std::shared_ptr<const engine::AudioClip> clip = nullptr,
-                         float vol = 1.0f, bool loop = false) {
+    static AudioEvent ev(AudioEventKind k, uint32_t src,
+                         std::shared_ptr<const engine::AudioClip> clip = nullptr, float vol = 1.0f,
+                         bool loop = false) {
         AudioEvent e;
         e.kind = k;
         e.source_id = src;

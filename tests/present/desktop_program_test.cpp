@@ -2,10 +2,10 @@
 // as the arena moves, and a bad script or option stops it with a message naming the fault.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <sys/wait.h>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -22,7 +22,8 @@ const fs::path kProgram = fs::path(QV_TEST_TOOLS_DIR) / ".." / "app" / "quelvane
 
 // Runs the program with `args`; its exit code and what it printed.
 int run(const std::string& args, std::string& output) {
-    std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + kProgram.string() + " " + args + " 2>&1";
+    std::string cmd =
+        "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + kProgram.string() + " " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return -1;
     char buf[512];
@@ -63,8 +64,8 @@ protected:
 TEST_F(DesktopProgramTest, AScriptTakesScreenshotsThatAreNotBlankAndDiffer) {
     fs::path script = dir.path() / "shots.txt";
     fs::path a = dir.path() / "a.png", b = dir.path() / "b.png", c = dir.path() / "c.png";
-    write(script, "wait 0.2\nscreenshot " + a.string() + "\npress Canvas/BtnUpgrade\nkey d\nwait 2\nscreenshot " +
-                      b.string() + "\ndump\n");
+    write(script, "wait 0.2\nscreenshot " + a.string() +
+                      "\npress Canvas/BtnUpgrade\nkey d\nwait 2\nscreenshot " + b.string() + "\ndump\n");
     std::string out;
     ASSERT_EQ(run("--demo --script " + script.string() + " --data-dir " + (dir.path() / "data").string() +
                       " --size 270x480 --screenshot " + c.string() + " --screenshot-at 1",

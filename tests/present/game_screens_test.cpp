@@ -3,7 +3,6 @@
 // screen are each a real picture (not blank) and all five differ from one another.
 
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <array>
@@ -66,27 +65,39 @@ TEST(GameScreensTest, AnIdleRunFromTheMenuToTheResultScreenMakesFiveDistinctPict
     if (!fs::exists(kProgram)) GTEST_SKIP() << "the desktop program is not built";
     qvtest::TempDir dir;
     const std::array<const char*, 5> names = {"menu", "run", "upgrade", "fallen", "result"};
-    auto shot = [&](int i) { return (dir.path() / (std::string(names[static_cast<size_t>(i)]) + ".png")).string(); };
+    auto shot = [&](int i) {
+        return (dir.path() / (std::string(names[static_cast<size_t>(i)]) + ".png")).string();
+    };
     const fs::path script = dir.path() / "screens.txt";
     // No upgrades bought and no movement: the tower falls to the enemies on its own, then the
     // archer on the ground, then the result screen comes up.
     std::ofstream(script) << "wait 0.5\n"
-                             "screenshot " << shot(0) << "\n"
+                             "screenshot "
+                          << shot(0)
+                          << "\n"
                              "press Canvas/Screens/MainUI/BtnPlay\n"
                              "wait 25\n"
-                             "screenshot " << shot(1) << "\n"
+                             "screenshot "
+                          << shot(1)
+                          << "\n"
                              "press Canvas/Screens/UIInGame/Bottom/Tabs/BtnGroup0\n"
                              "wait 1\n"
-                             "screenshot " << shot(2) << "\n"
+                             "screenshot "
+                          << shot(2)
+                          << "\n"
                              "press Canvas/Screens/UIInGame/Bottom/Tabs/BtnGroup0\n"
                              "until 900 Canvas/Screens/UIInGame/JoystickRoot\n"
                              "wait 2.5\n"
-                             "screenshot " << shot(3) << "\n"
+                             "screenshot "
+                          << shot(3)
+                          << "\n"
                              "until 900 Canvas/Screens/ResultUI\n"
                              "wait 1\n"
-                             "screenshot " << shot(4) << "\n";
-    const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + kProgram.string() + " --script " +
-                            script.string() + " --data-dir " + (dir.path() / "data").string() + " 2>&1";
+                             "screenshot "
+                          << shot(4) << "\n";
+    const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + kProgram.string() +
+                            " --script " + script.string() + " --data-dir " + (dir.path() / "data").string() +
+                            " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string out;
@@ -94,7 +105,8 @@ TEST(GameScreensTest, AnIdleRunFromTheMenuToTheResultScreenMakesFiveDistinctPict
     while (fgets(buf, sizeof buf, p)) out += buf;
     int status = pclose(p);
     ASSERT_TRUE(WIFEXITED(status)) << out;
-    ASSERT_EQ(WEXITSTATUS(status), 0) << "every command worked (the joystick and the result screen showed)\n" << out;
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "every command worked (the joystick and the result screen showed)\n"
+                                      << out;
 
     std::array<engine::Image, 5> img;
     for (int i = 0; i < 5; ++i) {

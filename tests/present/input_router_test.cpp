@@ -54,7 +54,9 @@ protected:
 
 TEST_F(InputRouterTest, AClickOnAButtonGoesToTheButtonAndIsMarkedForTheArena) {
     int clicks = 0;
-    scene->Find("Canvas/BtnUpgrade")->GetComponent<engine::ui::Button>()->onClick.AddListener([&] { ++clicks; });
+    scene->Find("Canvas/BtnUpgrade")->GetComponent<engine::ui::Button>()->onClick.AddListener([&] {
+        ++clicks;
+    });
     engine::Vec2 p = centre("Canvas/BtnUpgrade");
     router->handle(mouse(SDL_MOUSEBUTTONDOWN, p));
     EXPECT_TRUE(input().GetMouseButtonDown());
@@ -75,7 +77,9 @@ TEST_F(InputRouterTest, APressOnTheArenaReachesTheGameAtItsPixel) {
 
 TEST_F(InputRouterTest, ADisabledButtonSwallowsThePressWithoutAClick) {
     int clicks = 0;
-    scene->Find("Canvas/BtnLocked")->GetComponent<engine::ui::Button>()->onClick.AddListener([&] { ++clicks; });
+    scene->Find("Canvas/BtnLocked")->GetComponent<engine::ui::Button>()->onClick.AddListener([&] {
+        ++clicks;
+    });
     engine::Vec2 p = centre("Canvas/BtnLocked");
     router->handle(mouse(SDL_MOUSEBUTTONDOWN, p));
     router->handle(mouse(SDL_MOUSEBUTTONUP, p));
@@ -85,7 +89,9 @@ TEST_F(InputRouterTest, ADisabledButtonSwallowsThePressWithoutAClick) {
 
 TEST_F(InputRouterTest, TouchEchoesAsMouseAreIgnoredAndFingersRouteByFraction) {
     int clicks = 0;
-    scene->Find("Canvas/BtnUpgrade")->GetComponent<engine::ui::Button>()->onClick.AddListener([&] { ++clicks; });
+    scene->Find("Canvas/BtnUpgrade")->GetComponent<engine::ui::Button>()->onClick.AddListener([&] {
+        ++clicks;
+    });
     engine::Vec2 p = centre("Canvas/BtnUpgrade");
     SDL_Event f{};
     f.type = SDL_FINGERDOWN;
@@ -119,13 +125,15 @@ TEST_F(InputRouterTest, MovementKeysDriveTheJoystickAndFocusLossReleasesThem) {
     EXPECT_FALSE(input().GetKey(engine::Key::Right));
     EXPECT_NEAR(joy->Horizontal(), 0.0f, 1e-5f);
 
-    EXPECT_EQ(router->handle(keyEvent(SDL_KEYDOWN, SDLK_F11)), present::InputRouter::Action::ToggleFullscreen);
+    EXPECT_EQ(router->handle(keyEvent(SDL_KEYDOWN, SDLK_F11)),
+              present::InputRouter::Action::ToggleFullscreen);
     EXPECT_EQ(router->handle(keyEvent(SDL_KEYDOWN, SDLK_ESCAPE)), present::InputRouter::Action::Back)
         << "Escape is the back key";
     EXPECT_TRUE(input().GetKeyDown(engine::Key::Escape));
     SDL_Event again = keyEvent(SDL_KEYDOWN, SDLK_ESCAPE);
     again.key.repeat = 1;
-    EXPECT_EQ(router->handle(again), present::InputRouter::Action::None) << "a held key does not go back again";
+    EXPECT_EQ(router->handle(again), present::InputRouter::Action::None)
+        << "a held key does not go back again";
 }
 
 }  // namespace

@@ -26,8 +26,8 @@ TEST(ViewProjectionTest, PointsInFrontLandWhereTheFieldOfViewPutsThem) {
     present::ViewProjection v;
     v.set({0, 0, 0}, Quat::identity(), 90.0f, 0.1f, 200, 100);
     const PointCase cases[] = {
-        {{0, 0, 10}, {100, 50}},   {{0, 10, 10}, {100, 0}},  {{0, -5, 10}, {100, 75}},
-        {{20, 0, 10}, {200, 50}},  {{-10, 0, 10}, {50, 50}}, {{2, 1, 2}, {150, 25}},
+        {{0, 0, 10}, {100, 50}},  {{0, 10, 10}, {100, 0}},  {{0, -5, 10}, {100, 75}},
+        {{20, 0, 10}, {200, 50}}, {{-10, 0, 10}, {50, 50}}, {{2, 1, 2}, {150, 25}},
     };
     for (const auto& c : cases) {
         Vec2 s;
@@ -110,11 +110,12 @@ TEST(ViewProjectionTest, SpheresOutsideTheViewAreCulled) {
         bool visible;
     };
     const Case cases[] = {
-        {{0, 0, 10}, 1, true},   {{0, 0, -10}, 1, false}, {{0, 0, -0.5f}, 1, true},
+        {{0, 0, 10}, 1, true},   {{0, 0, -10}, 1, false},   {{0, 0, -0.5f}, 1, true},
         {{30, 0, 10}, 1, false}, {{10.5f, 0, 10}, 1, true}, {{0, -30, 10}, 1, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(v.sphereVisible(c.centre, c.radius), c.visible) << c.centre.x << "," << c.centre.y << "," << c.centre.z;
+        EXPECT_EQ(v.sphereVisible(c.centre, c.radius), c.visible)
+            << c.centre.x << "," << c.centre.y << "," << c.centre.z;
     }
 }
 

@@ -2,13 +2,13 @@
 // whatever the drawing order, the depth modes keep or leave the depth, translucent colours blend,
 // and triangles far off the screen or degenerate are handled without touching stray memory.
 
+#include "present/Rasterizer.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <vector>
-
-#include "present/Rasterizer.h"
 
 namespace {
 
@@ -25,7 +25,9 @@ protected:
         r.begin(pixels.data(), kPitch, kW, kH);
         r.fillRows(0, kH, kBlack);
     }
-    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * kPitch + static_cast<size_t>(x)]; }
+    uint32_t at(int x, int y) const {
+        return pixels[static_cast<size_t>(y) * kPitch + static_cast<size_t>(x)];
+    }
     // Pixels of the picture holding `colour`.
     int count(uint32_t colour) const {
         int n = 0;
@@ -56,7 +58,7 @@ TEST_F(RasterizerTest, TrianglesSharingEdgesCoverEachPixelOnce) {
     // each drawn alone and tallied per pixel: no pixel is claimed twice and none inside is missed.
     std::vector<int> hits(static_cast<size_t>(kW) * kH, 0);
     const Rasterizer::Vertex c{20.5f, 20.5f, 1};
-    const Rasterizer::Vertex ring[] = {{4, 4, 1}, {20.5f, 2, 1}, {40, 4, 1}, {42, 20.5f, 1},
+    const Rasterizer::Vertex ring[] = {{4, 4, 1},   {20.5f, 2, 1},  {40, 4, 1}, {42, 20.5f, 1},
                                        {40, 40, 1}, {20.5f, 42, 1}, {4, 40, 1}, {2.25f, 20.5f, 1}};
     const int n = 8;
     for (int i = 0; i < n; ++i) {
@@ -118,10 +120,12 @@ TEST_P(DepthOrder, TheNearerFaceWinsAndCrossingFacesSplitWhereTheyMeet) {
     EXPECT_EQ(at(5, 24), kRed) << "red is nearer on the left";
     EXPECT_EQ(at(58, 24), kBlue) << "blue is nearer on the right";
     EXPECT_EQ(count(kRed), count(kBlue)) << "they meet in the middle";
-    EXPECT_NEAR(r.depthAt(5, 24), 1.0f - (5.5f / 64.0f) * 0.9f, 1e-3f) << "depth is 1/z interpolated across the face";
+    EXPECT_NEAR(r.depthAt(5, 24), 1.0f - (5.5f / 64.0f) * 0.9f, 1e-3f)
+        << "depth is 1/z interpolated across the face";
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, DepthOrder, ::testing::Values(OrderCase{"RedFirst", true}, OrderCase{"BlueFirst", false}),
+INSTANTIATE_TEST_SUITE_P(Orders, DepthOrder,
+                         ::testing::Values(OrderCase{"RedFirst", true}, OrderCase{"BlueFirst", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct ModeCase {
@@ -153,13 +157,14 @@ INSTANTIATE_TEST_SUITE_P(Modes, DepthModes,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RasterizerTest, TranslucentColoursBlendOverWhatIsThere) {
-    r.fillRows(0, kH, 0xff0000ffu);                                         // blue
+    r.fillRows(0, kH, 0xff0000ffu);                                             // blue
     r.triangle({0, 0, 1}, {64, 0, 1}, {0, 48, 1}, 0x80ff0000u, Depth::Ignore);  // half red
     uint32_t p = at(2, 2);
     EXPECT_EQ(p >> 24, 0xffu) << "the picture stays opaque";
     EXPECT_NEAR(static_cast<int>((p >> 16) & 0xff), 128, 1);
     EXPECT_NEAR(static_cast<int>(p & 0xff), 127, 1);
-    EXPECT_FALSE(r.triangle({0, 0, 1}, {64, 0, 1}, {0, 48, 1}, 0x00ff0000u, Depth::Ignore)) << "fully clear draws nothing";
+    EXPECT_FALSE(r.triangle({0, 0, 1}, {64, 0, 1}, {0, 48, 1}, 0x00ff0000u, Depth::Ignore))
+        << "fully clear draws nothing";
 }
 
 TEST_F(RasterizerTest, HugeDegenerateAndNonNumberTrianglesAreSafe) {
@@ -167,15 +172,19 @@ TEST_F(RasterizerTest, HugeDegenerateAndNonNumberTrianglesAreSafe) {
     EXPECT_EQ(count(kRed), kW * kH) << "a triangle far larger than the screen covers it all";
     EXPECT_TRUE(paddingUntouched()) << "rows are clipped to the picture";
     r.fillRows(0, kH, kBlack);
-    EXPECT_FALSE(r.triangle({5, 5, 1}, {10, 10, 1}, {15, 15, 1}, kRed, Depth::Ignore)) << "a line has no area";
-    EXPECT_FALSE(r.triangle({5, 5, 1}, {5.01f, 5, 1}, {5, 5.01f, 1}, kRed, Depth::Ignore)) << "a speck between centres";
+    EXPECT_FALSE(r.triangle({5, 5, 1}, {10, 10, 1}, {15, 15, 1}, kRed, Depth::Ignore))
+        << "a line has no area";
+    EXPECT_FALSE(r.triangle({5, 5, 1}, {5.01f, 5, 1}, {5, 5.01f, 1}, kRed, Depth::Ignore))
+        << "a speck between centres";
     EXPECT_FALSE(r.triangle({5, 5, NAN}, {30, 5, 1}, {5, 30, 1}, kRed, Depth::Ignore));
     EXPECT_FALSE(r.triangle({5, 5, 1}, {INFINITY, 5, 1}, {5, 30, 1}, kRed, Depth::Ignore));
-    EXPECT_FALSE(r.triangle({100, 100, 1}, {200, 100, 1}, {100, 200, 1}, kRed, Depth::Ignore)) << "off the screen";
+    EXPECT_FALSE(r.triangle({100, 100, 1}, {200, 100, 1}, {100, 200, 1}, kRed, Depth::Ignore))
+        << "off the screen";
     EXPECT_EQ(count(kRed), 0);
 
     Rasterizer idle;
-    EXPECT_FALSE(idle.triangle({0, 0, 1}, {10, 0, 1}, {0, 10, 1}, kRed, Depth::Ignore)) << "no target, nothing drawn";
+    EXPECT_FALSE(idle.triangle({0, 0, 1}, {10, 0, 1}, {0, 10, 1}, kRed, Depth::Ignore))
+        << "no target, nothing drawn";
     idle.fillRows(0, 10, kRed);
     EXPECT_EQ(idle.depthAt(0, 0), 0.0f);
 }

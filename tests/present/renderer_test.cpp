@@ -105,7 +105,8 @@ TEST_P(DepthOrderTest, TheNearerMeshCoversTheFartherWhateverTheOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, DepthOrderTest,
-                         ::testing::Values(DepthCase{"RedNearRedFirst", true, true}, DepthCase{"RedNearBlueFirst", true, false},
+                         ::testing::Values(DepthCase{"RedNearRedFirst", true, true},
+                                           DepthCase{"RedNearBlueFirst", true, false},
                                            DepthCase{"BlueNearRedFirst", false, true},
                                            DepthCase{"BlueNearBlueFirst", false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -117,7 +118,8 @@ TEST_F(RendererTest, GroundRunningBehindTheCameraIsClippedNotLost) {
     engine::Image img = frame();
     auto bottom = img.pixel(kWidth / 2, kHeight - 3);
     auto topPx = img.pixel(kWidth / 2, 3);
-    EXPECT_GT(bottom.g, bottom.b) << "the ground reaches the bottom edge although it starts behind the camera";
+    EXPECT_GT(bottom.g, bottom.b)
+        << "the ground reaches the bottom edge although it starts behind the camera";
     EXPECT_GT(topPx.b, topPx.g) << "sky above";
     EXPECT_GT(renderer->stats().triangles, 0);
 }

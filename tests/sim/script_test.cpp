@@ -63,19 +63,38 @@ TEST(ScriptParseTest, ErrorsNameTheLine) {
 
 struct RecordingHost : Quelvane::ScriptRunner::Host {
     std::vector<std::string> calls;
-    bool press(const std::string& p) override { calls.push_back("press " + p); return p != "Missing"; }
-    bool tap(float x, float y) override { calls.push_back("tap " + std::to_string(int(x)) + " " + std::to_string(int(y))); return true; }
-    bool advanceClock(double h) override { calls.push_back("clock " + std::to_string(int(h))); return true; }
-    bool key(const std::string& k) override { calls.push_back("key " + k); return true; }
-    bool screenshot(const std::string& p) override { calls.push_back("shot " + p); return true; }
-    bool dump() override { calls.push_back("dump"); return true; }
+    bool press(const std::string& p) override {
+        calls.push_back("press " + p);
+        return p != "Missing";
+    }
+    bool tap(float x, float y) override {
+        calls.push_back("tap " + std::to_string(int(x)) + " " + std::to_string(int(y)));
+        return true;
+    }
+    bool advanceClock(double h) override {
+        calls.push_back("clock " + std::to_string(int(h)));
+        return true;
+    }
+    bool key(const std::string& k) override {
+        calls.push_back("key " + k);
+        return true;
+    }
+    bool screenshot(const std::string& p) override {
+        calls.push_back("shot " + p);
+        return true;
+    }
+    bool dump() override {
+        calls.push_back("dump");
+        return true;
+    }
     bool shown(const std::string& p) override { return p == visible; }
     std::string visible;
 };
 
 TEST(ScriptRunTest, CommandsWaitForTheirTimeAndFailuresAreCounted) {
     std::string error;
-    auto cmds = Quelvane::ScriptRunner::Parse("press A\nwait 0.5\ntap 1 2\npress Missing\nwait 1\ndump", error);
+    auto cmds =
+        Quelvane::ScriptRunner::Parse("press A\nwait 0.5\ntap 1 2\npress Missing\nwait 1\ndump", error);
     ASSERT_TRUE(cmds) << error;
     Quelvane::ScriptRunner run(std::move(*cmds));
     RecordingHost host;
@@ -94,7 +113,8 @@ TEST(ScriptRunTest, CommandsWaitForTheirTimeAndFailuresAreCounted) {
 
 TEST(ScriptRunTest, UntilHoldsTheScriptUntilTheObjectShowsOrItsTimeIsUp) {
     std::string error;
-    auto cmds = Quelvane::ScriptRunner::Parse("until 2 Canvas/Result\ndump\nuntil 0.5 Canvas/Never\npress After", error);
+    auto cmds = Quelvane::ScriptRunner::Parse(
+        "until 2 Canvas/Result\ndump\nuntil 0.5 Canvas/Never\npress After", error);
     ASSERT_TRUE(cmds) << error;
     Quelvane::ScriptRunner run(std::move(*cmds));
     RecordingHost host;

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -161,7 +161,8 @@ TEST_F(SimRunTest, WarmFramesAtLevelTenAllocateNothing) {
     // A further warm-up so every pool holds what this level needs, then count.
     for (int i = 0; i < 600; ++i) scene.Step();
     qvtest::AllocScope scope;
-    if (std::getenv("QV_TRACE_ALLOCS")) qvtest::trace_next_allocations(std::atoi(std::getenv("QV_TRACE_ALLOCS")));
+    if (std::getenv("QV_TRACE_ALLOCS"))
+        qvtest::trace_next_allocations(std::atoi(std::getenv("QV_TRACE_ALLOCS")));
     for (int i = 0; i < 300; ++i) scene.Step();
     qvtest::trace_next_allocations(0);
     EXPECT_EQ(scope.count(), 0u) << "a warm frame of the run allocated on the heap";

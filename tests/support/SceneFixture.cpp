@@ -1,9 +1,10 @@
 #include "tests/support/SceneFixture.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cmath>
 #include <string>
-#include <unistd.h>
 
 #include "engine/device/DataFolder.h"
 
@@ -30,9 +31,13 @@ SceneFixture::SceneFixture() {
     scene = std::make_unique<engine::Scene>(opts);
 }
 
-SceneFixture::~SceneFixture() { scene.reset(); }
+SceneFixture::~SceneFixture() {
+    scene.reset();
+}
 
-void SceneFixture::TearDown() { scene.reset(); }
+void SceneFixture::TearDown() {
+    scene.reset();
+}
 
 void SceneFixture::step(int frames) {
     for (int i = 0; i < frames; ++i) scene->Step(engine::kFixedStep);
