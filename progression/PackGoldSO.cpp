@@ -38,6 +38,8 @@ PackGoldSO PackGoldSO::Defaults() {
     PackGoldSO t;
     t.m_FromDefaults = true;
     t.data = {
+        // A pouch of gems for gold: a player who watches no ads still reaches the gem shelves.
+        {5, "pack_gem_pouch", RES_type::GOLD, 300, RES_type::GEM, 10},
         {1, "pack_gold_1", RES_type::GEM, 20, RES_type::GOLD, 500},
         {2, "pack_gold_2", RES_type::GEM, 100, RES_type::GOLD, 2800},
         {3, "pack_gold_3", RES_type::GEM, 300, RES_type::GOLD, 9000},

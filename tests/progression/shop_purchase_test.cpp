@@ -98,7 +98,8 @@ TEST_F(ShopPurchaseRulesTest, GoldPaidCountsTowardTheGoldSpendingAchievementAndG
 
 TEST_F(ShopPurchaseRulesTest, EveryShippedPackCanBeBoughtWhenAffordedAndNotOneGoldOrGemShort) {
     for (const DataPackGold& p : data->packGold.data) {
-        GameRes::AddRes(p.typePrice, p.price - 1, "test", false, 0.0f);
+        // One short of the price, whatever earlier packs granted of that kind.
+        GameRes::AddRes(p.typePrice, p.price - 1 - GameRes::getRes(p.typePrice, 0), "test", false, 0.0f);
         EXPECT_FALSE(PackPurchase::BuyPackGold(&p)) << p.id;
         GameRes::AddRes(p.typePrice, 1, "test", false, 0.0f);
         EXPECT_TRUE(PackPurchase::BuyPackGold(&p)) << p.id;
