@@ -129,7 +129,7 @@ GameObject* buildUIInGame(Scene& scene, Transform* parent) {
     hud->levelUpTxt = banner;
 
     // Movement stick of the ground phase; the archer shows and hides its root.
-    GameObject* stickRoot = node(scene, "JoystickRoot", r, {0, 0}, {420, 420}, {300, 900});
+    GameObject* stickRoot = node(scene, "JoystickRoot", r, {0, 0}, {420, 420}, {60, 260});  // bottom-left, under the thumb
     stickRoot->SetActive(false);
     GameObject* stick = fill(scene, "Joystick", &stickRoot->transform());
     image(stick, "joystick_bg", Color{1, 1, 1, 0.35f});
@@ -280,7 +280,7 @@ GameObject* buildMainUI(Scene& scene, Transform* parent) {
     menu->txtLevel = label(scene, "TxtLevel", r, {0.5f, 1}, {300, 110}, {0, -660}, "1", 96, kWhite,
                            TextAnchor::MiddleCenter, true);
     menu->btnPlay =
-        button(scene, "BtnPlay", r, {0.5f, 0}, {560, 200}, {0, 560}, "button_green", kGreen, "Play", 80);
+        button(scene, "BtnPlay", r, {0.5f, 0}, {560, 200}, {0, 330}, "button_green", kGreen, "Play", 80);
     menu->btnQuest =
         button(scene, "BtnQuest", r, {0, 0}, {150, 150}, {120, 400}, "button_quest", kBlue, "!", 64);
     BuildQuestPanel(scene, *menu);
