@@ -282,7 +282,7 @@ GameObject* buildMainUI(Scene& scene, Transform* parent) {
     menu->btnPlay =
         button(scene, "BtnPlay", r, {0.5f, 0}, {560, 200}, {0, 330}, "button_green", kGreen, "Play", 80);
     menu->btnQuest =
-        button(scene, "BtnQuest", r, {0, 0}, {150, 150}, {120, 400}, "button_quest", kBlue, "!", 64);
+        button(scene, "BtnQuest", r, {0, 0}, {150, 150}, {60, 580}, "button_quest", kBlue, "!", 64);
     BuildQuestPanel(scene, *menu);
     return root;
 }
