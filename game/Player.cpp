@@ -311,6 +311,13 @@ void Player::Init() {
     if (engine::Camera* cam = camera()) cam->fieldOfView = kFieldOfView;
     isUltimate = false;
     SetShown(m_FxUlti, false);
+    ResetOnTower();
+    glowEffect = false;
+    LoadStats();
+}
+
+void Player::ResetOnTower() {
+    // The steps run start and the way back to the menu share, in their order.
     if (engine::GameObject* fire = headFire.get())
         fire->transform().localScale = Vec3::one() * kHeadFireScale;
     m_IsRun = false;
@@ -320,8 +327,6 @@ void Player::Init() {
     SetParentShown(headFire, true);
     timeShowAds = 47.0f;
     SetBodyHeight(kTowerBodyHeight);
-    glowEffect = false;
-    LoadStats();
 }
 
 void Player::OnMenu() {
@@ -336,15 +341,7 @@ void Player::OnMenu() {
     if (engine::Camera* cam = camera()) cam->fieldOfView = kFieldOfView;
     SetShown(m_PointCheckEnemy, false);
     if (engine::Animator* a = anim.get()) a->Rebind();
-    if (engine::GameObject* fire = headFire.get())
-        fire->transform().localScale = Vec3::one() * kHeadFireScale;
-    m_IsRun = false;
-    ShowJoystick(false);
-    if (engine::GameObject* mdl = model()) mdl->transform().localPosition = kModelOnTower;
-    transform().setPosition(Vec3{});
-    SetParentShown(headFire, true);
-    timeShowAds = 47.0f;
-    SetBodyHeight(kTowerBodyHeight);
+    ResetOnTower();
 }
 
 void Player::UpgradeRangeAtk() {

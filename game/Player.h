@@ -150,6 +150,9 @@ public:
     int64_t arrivedArrows() const { return arrivedArrows_; }
 
 private:
+    // Head fire at its normal size, on foot no more, joystick hidden, model up on the tower, root at
+    // the origin, head fire shown, ad countdown at 47 s, tower body height.
+    void ResetOnTower();
     // An arrow in flight: where it aims and what it aims at.
     struct Flight {
         engine::Handle<engine::GameObject> target;
