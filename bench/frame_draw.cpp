@@ -1,7 +1,8 @@
-// A drawn frame of a busy run: 160 enemies of every kind, arrows, coins, pop-ups, effects and the
-// HUD, with SDL's software renderer at 540 x 960. Reports the median and 95th percentile frame
-// times in milliseconds (goal: both under 11 ms) as counters, for the whole frame and for the
-// arena alone (our rasteriser) so the share of the widgets shows too.
+// A drawn frame of a busy run of the real game: 160 live enemies of every kind around the tower,
+// with the arrows, hits, coins and pop-ups they cause and the run's HUD, drawn by SDL's software
+// renderer at 540 x 960. Reports the median and 95th percentile frame times in milliseconds
+// (goal: both under 11 ms) as counters, for the whole frame, the arena alone (our rasteriser) and
+// the widgets alone, so each share shows.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -10,16 +11,17 @@
 #include <chrono>
 #include <vector>
 
-#include "engine/core/Scene.h"
-#include "present/DemoScene.h"
+#include "bench/BusyRun.h"
 #include "present/Renderer.h"
 
 namespace {
 
-enum class Part { Frame, Arena };
+enum class Part { Frame, Arena, Ui };
+
+constexpr int kWidth = 540, kHeight = 960;
 
 void drawBusy(benchmark::State& state, Part part) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
     if (!sdl) {
         state.SkipWithError("no software renderer");
@@ -27,37 +29,43 @@ void drawBusy(benchmark::State& state, Part part) {
         return;
     }
     {
-        engine::Scene scene;
-        present::DemoScene::Options o;
-        o.enemies = static_cast<int>(state.range(0));
-        o.arrows = 40;
-        o.coins = 25;
-        o.popups = 12;
-        present::DemoScene::Build(scene, o);
+        const int target = static_cast<int>(state.range(0));
+        qvbench::BusyRun run(qvbench::bench_folder("draw"), kWidth, kHeight);
         present::Renderer renderer;
         renderer.set_target(sdl, surface);
         renderer.load_fonts();
-        present::Renderer::FitScene(scene, 540, 960);
+        present::Renderer::FitScene(run.scene(), kWidth, kHeight);
         auto draw = [&] {
-            if (part == Part::Frame) {
-                renderer.draw(scene);
-            } else {
-                renderer.drawArena(scene);
+            switch (part) {
+                case Part::Frame:
+                    renderer.draw(run.scene());
+                    break;
+                case Part::Arena:
+                    renderer.drawArena(run.scene());
+                    break;
+                case Part::Ui:
+                    renderer.drawUi(run.scene());
+                    break;
             }
             SDL_RenderFlush(sdl);  // what SDL batched is drawn inside the measured time
         };
-        for (int i = 0; i < 10; ++i) {  // warm: layouts, text textures, containers
-            scene.Step();
-            draw();
+        // Warm: the crowd reaches the tower, pools, layouts and text textures fill.
+        for (int i = 0; i < 300; ++i) {
+            run.top_up(target);
+            run.scene().Step();
+            if (i % 10 == 0) draw();
         }
         std::vector<double> ms;
         ms.reserve(4096);
+        int live = 0;
         for (auto _ : state) {
-            scene.Step();
+            run.top_up(target);
+            run.scene().Step();
             auto t0 = std::chrono::steady_clock::now();
             draw();
             auto t1 = std::chrono::steady_clock::now();
             ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+            live = run.live();
         }
         std::sort(ms.begin(), ms.end());
         auto pct = [&](double p) {
@@ -66,9 +74,14 @@ void drawBusy(benchmark::State& state, Part part) {
         state.counters["p50_ms"] = pct(0.50);
         state.counters["p95_ms"] = pct(0.95);
         state.counters["budget_ms"] = 11.0;
-        state.counters["triangles"] = renderer.stats().triangles;
-        state.counters["visuals"] = renderer.stats().objects;
-        state.counters["overdraw"] = static_cast<double>(renderer.stats().pixels) / (540.0 * 960.0);
+        state.counters["live_enemies"] = live;
+        if (part != Part::Ui) {
+            state.counters["triangles"] = renderer.stats().triangles;
+            state.counters["visuals"] = renderer.stats().objects;
+            state.counters["overdraw"] =
+                static_cast<double>(renderer.stats().pixels) / (static_cast<double>(kWidth) * kHeight);
+        }
+        if (part != Part::Arena) state.counters["widgets"] = renderer.stats().widgets;
         renderer.set_target(nullptr);
     }
     SDL_DestroyRenderer(sdl);
@@ -81,9 +94,13 @@ void BM_DrawBusyFrame(benchmark::State& state) {
 void BM_DrawBusyArena(benchmark::State& state) {
     drawBusy(state, Part::Arena);
 }
+void BM_DrawBusyUi(benchmark::State& state) {
+    drawBusy(state, Part::Ui);
+}
 
 BENCHMARK(BM_DrawBusyFrame)->Arg(160)->Iterations(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawBusyArena)->Arg(160)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawBusyUi)->Arg(160)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -17,6 +17,12 @@ void Painter::set_renderer(SDL_Renderer* renderer) {
     }
 }
 
+void Painter::set_pixels(uint32_t* pixels, int pitch, int width, int height) {
+    flush();
+    raster_.attach(pixels, pitch, width, height);
+    pixels_ = raster_.width() > 0 ? pixels : nullptr;
+}
+
 void Painter::vertex(float x, float y, SDL_Color c) {
     vertices_.push_back({{x, y}, c, {0, 0}});
 }
@@ -117,7 +123,20 @@ void Painter::triangle(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, SDL_Color color
 }
 
 void Painter::flush() {
-    if (renderer_ && !indices_.empty()) {
+    if (pixels_ && !indices_.empty()) {
+        // Texts and pictures SDL still holds were drawn before these shapes.
+        if (renderer_) SDL_RenderFlush(renderer_);
+        auto argb = [](const SDL_Color& c) { return Rasterizer::Pack(c.r, c.g, c.b, c.a); };
+        const size_t count = vertices_.size();
+        for (size_t i = 0; i + 2 < indices_.size(); i += 3) {
+            const auto ia = static_cast<size_t>(indices_[i]), ib = static_cast<size_t>(indices_[i + 1]),
+                       ic = static_cast<size_t>(indices_[i + 2]);
+            if (ia >= count || ib >= count || ic >= count) continue;
+            const SDL_Vertex &a = vertices_[ia], &b = vertices_[ib], &c = vertices_[ic];
+            raster_.shaded(a.position.x, a.position.y, argb(a.color), b.position.x, b.position.y, argb(b.color),
+                           c.position.x, c.position.y, argb(c.color));
+        }
+    } else if (renderer_ && !indices_.empty()) {
         SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
                            indices_.data(), static_cast<int>(indices_.size()));
     }

@@ -1,13 +1,16 @@
 #pragma once
-// Flat 2D shapes drawn with SDL's triangle rendering: rectangles with a vertical gradient and
-// round corners, circles, stars and polygons. Shapes gather into one batch and go out with
-// flush(), so a screen of widgets costs few SDL calls; nothing is allocated once warm.
+// Flat 2D shapes: rectangles with a vertical gradient and round corners, circles, stars and
+// polygons. Shapes gather into one batch and go out with flush(). Given the pixels the renderer
+// draws into, the batch is filled by our own rasteriser straight into them (after whatever SDL
+// still holds in its queue, so the drawing order stays); otherwise it goes to SDL's triangle
+// rendering. Nothing is allocated once warm.
 
 #include <SDL.h>
 
 #include <vector>
 
 #include "engine/math/Vec.h"
+#include "present/Rasterizer.h"
 
 namespace present {
 
@@ -18,6 +21,9 @@ public:
     // The renderer the batch goes to (flushes what was gathered for the previous one).
     void set_renderer(SDL_Renderer* renderer);
     SDL_Renderer* renderer() const { return renderer_; }
+    // The renderer's own ARGB8888 pixels (`pitch` in pixels) to fill directly, or null to hand
+    // the shapes to SDL. Flushes what was gathered first.
+    void set_pixels(uint32_t* pixels, int pitch, int width, int height);
 
     // A rectangle (pixels, top-left origin) from `top` colour to `bottom` colour with corners of `radius`.
     void roundedRect(SDL_FRect r, float radius, SDL_Color top, SDL_Color bottom);
@@ -45,6 +51,8 @@ private:
     void vertex(float x, float y, SDL_Color c);
 
     SDL_Renderer* renderer_ = nullptr;
+    uint32_t* pixels_ = nullptr;
+    Rasterizer raster_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
 };

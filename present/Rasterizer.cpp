@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 namespace present {
 
@@ -54,7 +55,7 @@ struct Edge {
 // floor(n / d) for d > 0 kept up to date while n moves by a fixed amount each row, without a
 // division per row.
 struct FloorStepper {
-    int64_t q = 0, r = 0, d = 1, dq = 0, dr = 0;
+    int64_t q, r, d, dq, dr;  // set by start()
     void start(int64_t n, int64_t divisor, int64_t delta) {
         d = divisor;
         q = floorDiv(n, d);
@@ -72,6 +73,12 @@ struct FloorStepper {
     }
     int64_t floor() const { return q; }
     int64_t ceil() const { return r != 0 ? q + 1 : q; }
+    // A bound that never binds: far below (or above) any column, unchanged from row to row.
+    void unbounded(int64_t at) {
+        q = at;
+        r = dq = dr = 0;
+        d = 1;
+    }
 };
 
 // src over dst with alpha out of 255, per channel rounded: (v + 128 + (v + 128) / 256) / 256 is
@@ -85,32 +92,275 @@ inline uint32_t blend(uint32_t dst, uint32_t src, uint32_t alpha) {
     return 0xff000000u | rb | (g << 8);
 }
 
+// Four lanes of pixels at once: GCC/Clang vector types, which become SSE on x86-64 and NEON on
+// ARM without any target-specific code.
+typedef float F4 __attribute__((vector_size(16)));
+typedef int32_t I4 __attribute__((vector_size(16)));
+typedef uint32_t U4 __attribute__((vector_size(16)));
+
+inline U4 blend4(U4 dst, uint32_t src, uint32_t alpha) {
+    const uint32_t inv = 255u - alpha;
+    const uint32_t srcRb = (src & 0x00ff00ffu) * alpha + 0x00800080u;
+    const uint32_t srcG = ((src >> 8) & 0xffu) * alpha + 0x80u;
+    U4 rb = (dst & 0x00ff00ffu) * inv + srcRb;
+    rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+    U4 g = ((dst >> 8) & 0xffu) * inv + srcG;
+    g = ((g + (g >> 8)) >> 8) & 0xffu;
+    return 0xff000000u | rb | (g << 8);
+}
+
+// One row of a triangle: n pixels from `px` on, with `room` pixels (and depths) readable from
+// there to the end of the buffers. Four pixels go at a time, the lanes past the row's end masked
+// off (they are read and written back unchanged), so short rows cost no scalar tail and the depth
+// test picks values instead of branching. Pixel i's depth is computed from the row's start, not
+// summed, so rounding does not drift along a row.
 template <bool kTest, bool kWrite, bool kBlend>
-void span(uint32_t* px, float* depth, int x0, int x1, float z, float dz, uint32_t color, uint32_t alpha) {
-    for (int x = x0; x <= x1; ++x, z += dz) {
-        if constexpr (kTest) {
-            if (!(z > depth[x])) continue;
+inline void span(uint32_t* px, float* depth, int n, int room, float z0, float dz, uint32_t color, uint32_t alpha) {
+    const F4 lane = {0.0f, 1.0f, 2.0f, 3.0f};
+    const I4 laneIndex = {0, 1, 2, 3};
+    const U4 solid = {color, color, color, color};
+    int i = 0;
+    const int vectorEnd = std::min(n, room - 3);  // a group starting below this has 4 lanes of room
+    for (; i < vectorEnd; i += 4) {
+        const F4 z = z0 + dz * (lane + static_cast<float>(i));
+        I4 inside = laneIndex < (n - i);
+        U4 old;
+        std::memcpy(&old, px + i, sizeof old);
+        if constexpr (kTest || kWrite) {
+            F4 there;
+            std::memcpy(&there, depth + i, sizeof there);
+            if constexpr (kTest) inside &= z > there;
+            if constexpr (kWrite) {
+                there = inside ? z : there;
+                std::memcpy(depth + i, &there, sizeof there);
+            }
         }
-        if constexpr (kWrite) depth[x] = z;
+        U4 painted;
         if constexpr (kBlend) {
-            px[x] = blend(px[x], color, alpha);
+            painted = blend4(old, color, alpha);
         } else {
-            px[x] = color;
+            painted = solid;
         }
+        old = inside ? painted : old;
+        std::memcpy(px + i, &old, sizeof old);
+    }
+    for (; i < n; ++i) {  // only at the very end of the buffers
+        const float z = z0 + dz * static_cast<float>(i);
+        if constexpr (kTest) {
+            if (!(z > depth[i])) continue;
+        }
+        if constexpr (kWrite) depth[i] = z;
+        px[i] = kBlend ? blend(px[i], color, alpha) : color;
     }
 }
 
+// Everything a triangle's rows need, worked out once per triangle. The three edge functions add
+// up to a constant, so their x coefficients add up to zero: at most two edges bound a row from
+// the left and at most two from the right, and at most one is horizontal (two would make the
+// triangle flat). Missing bounds are ones that never bind, so every row does the same work.
+struct Setup {
+    FloorStepper left[2], right[2];
+    bool flat = false;
+    int64_t flatStart = 0, flatStep = 0, flatBias = 0;
+    int64_t rowFirst = 0, rowLast = -1, colFirst = 0, colLast = -1;
+    // The snapped corners in pixels, relative to the first: for planes of values over the face.
+    double px0 = 0, py0 = 0, d1x = 0, d1y = 0, d2x = 0, d2y = 0, det = 1;
+
+    // A value given at the three corners as a plane: its value at the centre of pixel 0 of the
+    // first row, and its change per pixel across and down.
+    struct Plane {
+        double atRowStart, dx, dy;
+    };
+    Plane plane(double v0, double v1, double v2) const {
+        const double d1 = v1 - v0, d2 = v2 - v0;
+        Plane p;
+        p.dx = (d1 * d2y - d2 * d1y) / det;
+        p.dy = (d2 * d1x - d1 * d2x) / det;
+        p.atRowStart = v0 + p.dx * (0.5 - px0) + p.dy * (static_cast<double>(rowFirst) + 0.5 - py0);
+        return p;
+    }
+};
+
+// Snaps the corners, puts them in one winding and finds the rows, columns and edge bounds.
+// `swapped` tells that corners 1 and 2 traded places (their values must trade too). False when
+// no pixel centre can be covered.
+bool prepare(const float (&fx)[3], const float (&fy)[3], int width, int height, Setup& s, bool& swapped) {
+    int64_t x[3] = {toFixed(fx[0]), toFixed(fx[1]), toFixed(fx[2])};
+    int64_t y[3] = {toFixed(fy[0]), toFixed(fy[1]), toFixed(fy[2])};
+    const int64_t area = Edge(x[0], y[0], x[1], y[1]).at(x[2], y[2]);
+    if (area == 0) return false;
+    swapped = area < 0;
+    if (swapped) {  // the other winding: the same triangle with two corners swapped
+        std::swap(x[1], x[2]);
+        std::swap(y[1], y[2]);
+    }
+    // Rows whose centres (iy * kSub + kSub / 2) lie within the triangle's height.
+    const int64_t minY = std::min({y[0], y[1], y[2]}), maxY = std::max({y[0], y[1], y[2]});
+    s.rowFirst = std::max<int64_t>(0, ceilDiv(minY - kSub / 2, kSub));
+    s.rowLast = std::min<int64_t>(height - 1, floorDiv(maxY - kSub / 2, kSub));
+    if (s.rowFirst > s.rowLast) return false;
+    // The same for columns: slivers and specks between pixel centres stop here.
+    const int64_t minX = std::min({x[0], x[1], x[2]}), maxX = std::max({x[0], x[1], x[2]});
+    s.colFirst = std::max<int64_t>(0, ceilDiv(minX - kSub / 2, kSub));
+    s.colLast = std::min<int64_t>(width - 1, floorDiv(maxX - kSub / 2, kSub));
+    if (s.colFirst > s.colLast) return false;
+
+    s.d1x = static_cast<double>(x[1] - x[0]) / kSub;
+    s.d1y = static_cast<double>(y[1] - y[0]) / kSub;
+    s.d2x = static_cast<double>(x[2] - x[0]) / kSub;
+    s.d2y = static_cast<double>(y[2] - y[0]) / kSub;
+    s.det = s.d1x * s.d2y - s.d2x * s.d1y;  // non-zero: the snapped area is
+    s.px0 = static_cast<double>(x[0]) / kSub;
+    s.py0 = static_cast<double>(y[0]) / kSub;
+
+    // Along a row E grows by a * kSub per pixel from its value at pixel 0's centre, and from row
+    // to row that start grows by b * kSub. Each edge bounds the row's span from one side:
+    // a > 0: x >= ceil((bias - start) / (a kSub)); a < 0: x <= floor((start - bias) / (-a kSub));
+    // a == 0: all or nothing.
+    const Edge e[3] = {Edge(x[0], y[0], x[1], y[1]), Edge(x[1], y[1], x[2], y[2]),
+                       Edge(x[2], y[2], x[0], y[0])};
+    const int64_t firstCentre = s.rowFirst * kSub + kSub / 2;
+    int leftCount = 0, rightCount = 0;
+    for (const Edge& edge : e) {
+        const int64_t start = edge.a * (kSub / 2) + edge.b * firstCentre + edge.c;
+        const int64_t rowStep = edge.b * kSub;
+        if (edge.a > 0) {
+            if (leftCount < 2) s.left[leftCount++].start(edge.bias - start, edge.a * kSub, -rowStep);
+        } else if (edge.a < 0) {
+            if (rightCount < 2) s.right[rightCount++].start(start - edge.bias, -edge.a * kSub, rowStep);
+        } else {
+            s.flat = true;
+            s.flatStart = start;
+            s.flatStep = rowStep;
+            s.flatBias = edge.bias;
+        }
+    }
+    constexpr int64_t kFar = int64_t{1} << 40;  // beyond any column
+    for (int i = leftCount; i < 2; ++i) s.left[i].unbounded(-kFar);
+    for (int i = rightCount; i < 2; ++i) s.right[i].unbounded(kFar);
+    return true;
+}
+
+// Calls row(iy, x0, n) for each row of the triangle that covers pixels; answers the pixels covered.
+template <typename Row>
+uint64_t walkRows(Setup& s, Row&& row) {
+    uint64_t covered = 0;
+    for (int64_t iy = s.rowFirst; iy <= s.rowLast; ++iy) {
+        const int64_t lo = std::max({s.colFirst, s.left[0].ceil(), s.left[1].ceil()});
+        int64_t hi = std::min({s.colLast, s.right[0].floor(), s.right[1].floor()});
+        s.left[0].next();
+        s.left[1].next();
+        s.right[0].next();
+        s.right[1].next();
+        if (s.flat) {
+            if (s.flatStart < s.flatBias) hi = -1;
+            s.flatStart += s.flatStep;
+        }
+        if (lo > hi) continue;
+        const int n = static_cast<int>(hi - lo + 1);
+        covered += static_cast<uint64_t>(n);
+        row(iy, static_cast<int>(lo), n);
+    }
+    return covered;
+}
+
+// Where a row's pixels and depths start, and how many of each can be read from there on.
+struct RowAccess {
+    uint32_t* pixels;
+    int pitch;
+    float* depth;  // null when the target has no depth buffer
+    int width, height;
+
+    std::ptrdiff_t pixelAt(int64_t iy, int x0) const { return static_cast<std::ptrdiff_t>(iy) * pitch + x0; }
+    std::ptrdiff_t depthAt(int64_t iy, int x0) const { return static_cast<std::ptrdiff_t>(iy) * width + x0; }
+    int room(int64_t iy, int x0) const {
+        const std::ptrdiff_t pixelRoom = static_cast<std::ptrdiff_t>(pitch) * (height - 1) + width - pixelAt(iy, x0);
+        if (!depth) return static_cast<int>(pixelRoom);
+        const std::ptrdiff_t depthRoom = static_cast<std::ptrdiff_t>(width) * height - depthAt(iy, x0);
+        return static_cast<int>(std::min(pixelRoom, depthRoom));
+    }
+};
+
+template <bool kTest, bool kWrite, bool kBlend>
+uint64_t fillFlat(Setup& s, const RowAccess& at, Setup::Plane z, uint32_t color, uint32_t alpha) {
+    return walkRows(s, [&](int64_t iy, int x0, int n) {
+        const double zRow = z.atRowStart + z.dy * static_cast<double>(iy - s.rowFirst);
+        const float zs = static_cast<float>(zRow + z.dx * static_cast<double>(x0));
+        float* depth = (kTest || kWrite) ? at.depth + at.depthAt(iy, x0) : nullptr;
+        span<kTest, kWrite, kBlend>(at.pixels + at.pixelAt(iy, x0), depth, n, at.room(iy, x0), zs,
+                                    static_cast<float>(z.dx), color, alpha);
+    });
+}
+
 template <bool kTest, bool kWrite>
-void spanAny(bool translucent, uint32_t* px, float* depth, int x0, int x1, float z, float dz, uint32_t color,
-             uint32_t alpha) {
-    if (translucent) {
-        span<kTest, kWrite, true>(px, depth, x0, x1, z, dz, color, alpha);
-    } else {
-        span<kTest, kWrite, false>(px, depth, x0, x1, z, dz, color | 0xff000000u, alpha);
+uint64_t fillAny(bool translucent, Setup& s, const RowAccess& at, Setup::Plane z, uint32_t color, uint32_t alpha) {
+    return translucent ? fillFlat<kTest, kWrite, true>(s, at, z, color, alpha)
+                       : fillFlat<kTest, kWrite, false>(s, at, z, color | 0xff000000u, alpha);
+}
+
+// Colours given per corner: straight (not premultiplied) channels interpolated across the face,
+// each pixel blended over what is there with its own alpha.
+inline U4 blendLanes(U4 dst, U4 src, U4 alpha) {
+    const U4 inv = 255u - alpha;
+    U4 rb = (src & 0x00ff00ffu) * alpha + (dst & 0x00ff00ffu) * inv + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+    U4 g = ((src >> 8) & 0xffu) * alpha + ((dst >> 8) & 0xffu) * inv + 0x80u;
+    g = ((g + (g >> 8)) >> 8) & 0xffu;
+    return 0xff000000u | rb | (g << 8);
+}
+
+inline U4 channelLanes(F4 v) {
+    const F4 lo = {0.0f, 0.0f, 0.0f, 0.0f}, hi = {255.0f, 255.0f, 255.0f, 255.0f};
+    v = v < lo ? lo : v;
+    v = v > hi ? hi : v;
+    return __builtin_convertvector(v + 0.5f, U4);
+}
+
+void shadedSpan(uint32_t* px, int n, int room, const float (&c0)[4], const float (&dc)[4]) {
+    const F4 lane = {0.0f, 1.0f, 2.0f, 3.0f};
+    const I4 laneIndex = {0, 1, 2, 3};
+    int i = 0;
+    const int vectorEnd = std::min(n, room - 3);
+    for (; i < vectorEnd; i += 4) {
+        const F4 t = lane + static_cast<float>(i);
+        const U4 a = channelLanes(c0[0] + dc[0] * t);
+        const U4 r = channelLanes(c0[1] + dc[1] * t);
+        const U4 g = channelLanes(c0[2] + dc[2] * t);
+        const U4 b = channelLanes(c0[3] + dc[3] * t);
+        const U4 src = (r << 16) | (g << 8) | b;
+        U4 old;
+        std::memcpy(&old, px + i, sizeof old);
+        const I4 inside = (laneIndex < (n - i)) & (a > 0u);
+        const U4 painted = blendLanes(old, src, a);
+        old = inside ? painted : old;
+        std::memcpy(px + i, &old, sizeof old);
+    }
+    for (; i < n; ++i) {
+        const float t = static_cast<float>(i);
+        auto ch = [&](int k) {
+            return static_cast<uint32_t>(std::clamp(c0[k] + dc[k] * t, 0.0f, 255.0f) + 0.5f);
+        };
+        const uint32_t alpha = ch(0);
+        if (alpha == 0) continue;
+        px[i] = blend(px[i], (ch(1) << 16) | (ch(2) << 8) | ch(3), alpha);
     }
 }
 
 }  // namespace
+
+void Rasterizer::attach(uint32_t* pixels, int pitch, int width, int height) {
+    depth_.clear();
+    if (!pixels || width < 1 || height < 1 || pitch < width) {
+        pixels_ = nullptr;
+        width_ = height_ = pitch_ = 0;
+        return;
+    }
+    pixels_ = pixels;
+    pitch_ = pitch;
+    covered_ = 0;
+    width_ = width;
+    height_ = height;
+}
 
 void Rasterizer::begin(uint32_t* pixels, int pitch, int width, int height) {
     if (!pixels || width < 1 || height < 1 || pitch < width) {
@@ -142,7 +392,7 @@ void Rasterizer::fillRows(int y0, int y1, uint32_t argb) {
 }
 
 float Rasterizer::depthAt(int x, int y) const {
-    if (!pixels_ || x < 0 || y < 0 || x >= width_ || y >= height_) return 0.0f;
+    if (!pixels_ || depth_.empty() || x < 0 || y < 0 || x >= width_ || y >= height_) return 0.0f;
     return depth_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
 }
 
@@ -151,104 +401,82 @@ bool Rasterizer::triangle(const Vertex& va, const Vertex& vb, const Vertex& vc, 
     const uint32_t alpha = argb >> 24;
     if (alpha == 0) return false;
     if (!std::isfinite(va.x + va.y + va.invZ + vb.x + vb.y + vb.invZ + vc.x + vc.y + vc.invZ)) return false;
+    if (mode != Depth::Ignore && depth_.empty()) return false;  // attached without a depth buffer
 
-    int64_t x[3] = {toFixed(va.x), toFixed(vb.x), toFixed(vc.x)};
-    int64_t y[3] = {toFixed(va.y), toFixed(vb.y), toFixed(vc.y)};
-    float z[3] = {va.invZ, vb.invZ, vc.invZ};
-    int64_t area = Edge(x[0], y[0], x[1], y[1]).at(x[2], y[2]);
-    if (area == 0) return false;
-    if (area < 0) {  // the other winding: the same triangle with two corners swapped
-        std::swap(x[1], x[2]);
-        std::swap(y[1], y[2]);
-        std::swap(z[1], z[2]);
-    }
-    const Edge e[3] = {Edge(x[0], y[0], x[1], y[1]), Edge(x[1], y[1], x[2], y[2]),
-                       Edge(x[2], y[2], x[0], y[0])};
-
-    // Rows whose centres (iy * kSub + kSub / 2) lie within the triangle's height.
-    const int64_t minY = std::min({y[0], y[1], y[2]}), maxY = std::max({y[0], y[1], y[2]});
-    const int64_t rowFirst = std::max<int64_t>(0, ceilDiv(minY - kSub / 2, kSub));
-    const int64_t rowLast = std::min<int64_t>(height_ - 1, floorDiv(maxY - kSub / 2, kSub));
-    if (rowFirst > rowLast) return false;
-    // The same for columns: slivers and specks between pixel centres stop here.
-    const int64_t minX = std::min({x[0], x[1], x[2]}), maxX = std::max({x[0], x[1], x[2]});
-    const int64_t colFirst = std::max<int64_t>(0, ceilDiv(minX - kSub / 2, kSub));
-    const int64_t colLast = std::min<int64_t>(width_ - 1, floorDiv(maxX - kSub / 2, kSub));
-    if (colFirst > colLast) return false;
-
-    // The depth plane 1/z = z0 + dzdx (px - px0) + dzdy (py - py0) over the snapped corners, in pixels.
-    const double d1x = static_cast<double>(x[1] - x[0]) / kSub, d1y = static_cast<double>(y[1] - y[0]) / kSub;
-    const double d2x = static_cast<double>(x[2] - x[0]) / kSub, d2y = static_cast<double>(y[2] - y[0]) / kSub;
-    const double d1z = static_cast<double>(z[1]) - z[0], d2z = static_cast<double>(z[2]) - z[0];
-    const double det = d1x * d2y - d2x * d1y;  // non-zero: the snapped area is
-    const double dzdx = (d1z * d2y - d2z * d1y) / det;
-    const double dzdy = (d2z * d1x - d1z * d2x) / det;
-    const double px0 = static_cast<double>(x[0]) / kSub, py0 = static_cast<double>(y[0]) / kSub;
+    const float fx[3] = {va.x, vb.x, vc.x}, fy[3] = {va.y, vb.y, vc.y};
+    Setup s;
+    bool swapped = false;
+    if (!prepare(fx, fy, width_, height_, s, swapped)) return false;
+    const float z1 = swapped ? vc.invZ : vb.invZ, z2 = swapped ? vb.invZ : vc.invZ;
+    const Setup::Plane z = s.plane(va.invZ, z1, z2);
+    const RowAccess at{pixels_, pitch_, depth_.empty() ? nullptr : depth_.data(), width_, height_};
 
     const bool translucent = alpha < 255;
-    // Along a row E grows by a * kSub per pixel from its value at pixel 0's centre, and from row
-    // to row that start grows by b * kSub. Each edge bounds the row's span from one side:
-    // a > 0: x >= ceil((bias - start) / (a kSub)); a < 0: x <= floor((start - bias) / (-a kSub));
-    // a == 0: all or nothing.
-    FloorStepper left[3], right[3];
-    int leftCount = 0, rightCount = 0;
-    int64_t flatStart[3] = {0, 0, 0}, flatStep[3] = {0, 0, 0}, flatBias[3] = {0, 0, 0};
-    int flatCount = 0;
-    const int64_t firstCentre = rowFirst * kSub + kSub / 2;
-    for (const Edge& edge : e) {
-        const int64_t start = edge.a * (kSub / 2) + edge.b * firstCentre + edge.c;
-        const int64_t rowStep = edge.b * kSub;
-        if (edge.a > 0) {
-            left[leftCount++].start(edge.bias - start, edge.a * kSub, -rowStep);
-        } else if (edge.a < 0) {
-            right[rightCount++].start(start - edge.bias, -edge.a * kSub, rowStep);
+    uint64_t covered = 0;
+    switch (mode) {
+        case Depth::TestAndWrite:
+            covered = fillAny<true, true>(translucent, s, at, z, argb, alpha);
+            break;
+        case Depth::Test:
+            covered = fillAny<true, false>(translucent, s, at, z, argb, alpha);
+            break;
+        case Depth::Write:
+            covered = fillAny<false, true>(translucent, s, at, z, argb, alpha);
+            break;
+        case Depth::Ignore:
+            covered = fillAny<false, false>(translucent, s, at, z, argb, alpha);
+            break;
+    }
+    covered_ += covered;
+    return covered > 0;
+}
+
+bool Rasterizer::shaded(float ax, float ay, uint32_t ca, float bx, float by, uint32_t cb, float cx, float cy,
+                        uint32_t cc) {
+    if (!pixels_) return false;
+    if ((ca | cb | cc) >> 24 == 0) return false;  // wholly transparent
+    if (!std::isfinite(ax + ay + bx + by + cx + cy)) return false;
+    const float fx[3] = {ax, bx, cx}, fy[3] = {ay, by, cy};
+    Setup s;
+    bool swapped = false;
+    if (!prepare(fx, fy, width_, height_, s, swapped)) return false;
+    if (swapped) std::swap(cb, cc);
+    // Channel k of a packed colour, k = 0 alpha, 1 red, 2 green, 3 blue.
+    auto chan = [](uint32_t c, int k) { return static_cast<double>((c >> (24 - 8 * k)) & 0xffu); };
+    Setup::Plane planes[4];
+    bool flatAcross = true;
+    const double spanWidth = static_cast<double>(s.colLast - s.colFirst + 1);
+    for (int k = 0; k < 4; ++k) {
+        planes[k] = s.plane(chan(ca, k), chan(cb, k), chan(cc, k));
+        // Less than a hundredth of a level over the widest row: one colour per row will do.
+        if (std::fabs(planes[k].dx) * spanWidth > 0.01) flatAcross = false;
+    }
+    const RowAccess at{pixels_, pitch_, nullptr, width_, height_};
+    uint64_t covered = walkRows(s, [&](int64_t iy, int x0, int n) {
+        const double rowOffset = static_cast<double>(iy - s.rowFirst);
+        float c0[4], dc[4];
+        for (int k = 0; k < 4; ++k) {
+            c0[k] = static_cast<float>(planes[k].atRowStart + planes[k].dy * rowOffset +
+                                       planes[k].dx * static_cast<double>(x0));
+            dc[k] = static_cast<float>(planes[k].dx);
+        }
+        uint32_t* px = at.pixels + at.pixelAt(iy, x0);
+        if (flatAcross) {
+            auto ch = [&](int k) { return static_cast<uint32_t>(std::clamp(c0[k], 0.0f, 255.0f) + 0.5f); };
+            const uint32_t alpha = ch(0);
+            if (alpha == 0) return;
+            const uint32_t rgb = (ch(1) << 16) | (ch(2) << 8) | ch(3);
+            if (alpha == 255) {
+                span<false, false, false>(px, nullptr, n, at.room(iy, x0), 0.0f, 0.0f, rgb | 0xff000000u, alpha);
+            } else {
+                span<false, false, true>(px, nullptr, n, at.room(iy, x0), 0.0f, 0.0f, rgb, alpha);
+            }
         } else {
-            flatStart[flatCount] = start;
-            flatStep[flatCount] = rowStep;
-            flatBias[flatCount++] = edge.bias;
+            shadedSpan(px, n, at.room(iy, x0), c0, dc);
         }
-    }
-    bool any = false;
-    // 1/z at the centre of pixel 0 of the first row, then per row.
-    double zRow = z[0] + dzdx * (0.5 - px0) + dzdy * (static_cast<double>(rowFirst) + 0.5 - py0);
-    for (int64_t iy = rowFirst; iy <= rowLast; ++iy, zRow += dzdy) {
-        int64_t lo = colFirst, hi = colLast;
-        for (int i = 0; i < leftCount; ++i) {
-            lo = std::max(lo, left[i].ceil());
-            left[i].next();
-        }
-        for (int i = 0; i < rightCount; ++i) {
-            hi = std::min(hi, right[i].floor());
-            right[i].next();
-        }
-        for (int i = 0; i < flatCount; ++i) {
-            if (flatStart[i] < flatBias[i]) hi = -1;
-            flatStart[i] += flatStep[i];
-        }
-        if (lo > hi) continue;
-        any = true;
-        covered_ += static_cast<uint64_t>(hi - lo + 1);
-        const int x0 = static_cast<int>(lo), x1 = static_cast<int>(hi);
-        const double zStart = zRow + dzdx * static_cast<double>(x0);
-        uint32_t* row = pixels_ + static_cast<std::ptrdiff_t>(iy) * pitch_;
-        float* drow = depth_.data() + static_cast<std::ptrdiff_t>(iy) * width_;
-        const float zs = static_cast<float>(zStart), dz = static_cast<float>(dzdx);
-        switch (mode) {
-            case Depth::TestAndWrite:
-                spanAny<true, true>(translucent, row, drow, x0, x1, zs, dz, argb, alpha);
-                break;
-            case Depth::Test:
-                spanAny<true, false>(translucent, row, drow, x0, x1, zs, dz, argb, alpha);
-                break;
-            case Depth::Write:
-                spanAny<false, true>(translucent, row, drow, x0, x1, zs, dz, argb, alpha);
-                break;
-            case Depth::Ignore:
-                spanAny<false, false>(translucent, row, drow, x0, x1, zs, dz, argb, alpha);
-                break;
-        }
-    }
-    return any;
+    });
+    covered_ += covered;
+    return covered > 0;
 }
 
 }  // namespace present

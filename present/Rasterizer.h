@@ -28,11 +28,17 @@ public:
     // Points at the pixels to draw into (`pitch` in pixels, at least `width`) and clears the depth
     // buffer to "infinitely far". A null target or a size below 1 draws nothing until the next begin.
     void begin(uint32_t* pixels, int pitch, int width, int height);
+    // Points at the pixels without a depth buffer (2D drawing: only Depth::Ignore and shaded()
+    // draw; the other modes draw nothing).
+    void attach(uint32_t* pixels, int pitch, int width, int height);
     // Fills rows [y0, y1) with one colour (the sky's bands); depth is untouched.
     void fillRows(int y0, int y1, uint32_t argb);
     // Draws one triangle of either winding; colours with alpha below 255 blend over what is there.
     // Returns whether any pixel was covered.
     bool triangle(const Vertex& a, const Vertex& b, const Vertex& c, uint32_t argb, Depth depth);
+    // A 2D triangle with a colour at each corner (ARGB, straight alpha), interpolated across it and
+    // blended over what is there; depth is untouched. Returns whether any pixel was covered.
+    bool shaded(float ax, float ay, uint32_t ca, float bx, float by, uint32_t cb, float cx, float cy, uint32_t cc);
 
     // Pixels covered by triangles since begin() (each layer counts: the overdraw).
     uint64_t covered() const { return covered_; }

@@ -200,4 +200,55 @@ TEST_F(RasterizerTest, BeginClearsTheDepthAndCountsCoverage) {
     EXPECT_EQ(at(1, 1), kBlue);
 }
 
+TEST_F(RasterizerTest, CornerColoursAreInterpolatedAcrossTheFace) {
+    // A square of two triangles, black on the left corners and white on the right: each pixel's
+    // grey follows its centre's distance across; top to bottom nothing changes.
+    const uint32_t k0 = 0xff000000u, k1 = 0xffffffffu;
+    r.shaded(0, 0, k0, 64, 0, k1, 64, 48, k1);
+    r.shaded(0, 0, k0, 64, 48, k1, 0, 48, k0);
+    for (int x : {0, 7, 31, 32, 50, 63}) {
+        const int want = static_cast<int>((static_cast<float>(x) + 0.5f) / 64.0f * 255.0f + 0.5f);
+        for (int y : {0, 20, 47}) {
+            const uint32_t p = at(x, y);
+            EXPECT_NEAR(static_cast<int>((p >> 16) & 0xff), want, 1) << x << "," << y;
+            EXPECT_EQ((p >> 16) & 0xff, p & 0xff) << "a grey";
+        }
+    }
+    // A vertical gradient from opaque red to clear: rows blend over the black by their alpha.
+    r.fillRows(0, kH, kBlack);
+    r.shaded(0, 0, 0xffff0000u, 64, 0, 0xffff0000u, 64, 48, 0x00ff0000u);
+    r.shaded(0, 0, 0xffff0000u, 64, 48, 0x00ff0000u, 0, 48, 0x00ff0000u);
+    const int top = static_cast<int>((at(10, 0) >> 16) & 0xff), mid = static_cast<int>((at(10, 24) >> 16) & 0xff);
+    EXPECT_GE(top, 248);
+    EXPECT_NEAR(mid, 125, 3);
+    EXPECT_EQ(at(10, 24), at(60, 24)) << "one colour along a row";
+    EXPECT_TRUE(paddingUntouched());
+    EXPECT_FALSE(r.shaded(0, 0, 0x00ffffffu, 64, 0, 0x00ffffffu, 0, 48, 0x00ffffffu)) << "wholly clear";
+    EXPECT_FALSE(r.shaded(0, 0, kRed, NAN, 0, kRed, 0, 48, kRed));
+}
+
+TEST(RasterizerEdges, ShapesReachingTheLastPixelsOfATightBufferStayInside) {
+    // Pitch equal to the width and not a pixel of slack: groups of four at the end of the last
+    // row must not read or write past the buffer (the sanitizer build catches it), in every mode,
+    // with and without a depth buffer.
+    for (int w : {1, 3, 5, 13}) {
+        const int h = 7;
+        std::vector<uint32_t> px(static_cast<size_t>(w) * h, 0xff000000u);
+        Rasterizer r;
+        r.begin(px.data(), w, w, h);
+        for (Depth mode : {Depth::TestAndWrite, Depth::Test, Depth::Write, Depth::Ignore}) {
+            EXPECT_TRUE(r.triangle({-50, -50, 0.5f}, {500, -50, 0.5f}, {-50, 500, 0.5f}, 0xff00ff00u, mode));
+            EXPECT_TRUE(r.triangle({-50, -50, 0.9f}, {500, -50, 0.9f}, {-50, 500, 0.9f}, 0x8000ff00u, mode));
+        }
+        EXPECT_EQ(px.back() & 0x00ffffffu, 0x0000ff00u) << "the last pixel is covered, width " << w;
+        r.attach(px.data(), w, w, h);
+        EXPECT_TRUE(r.shaded(-50, -50, 0xffff0000u, 500, -50, 0x80ff0000u, -50, 500, 0xffff0000u));
+        EXPECT_FALSE(r.triangle({-50, -50, 0.5f}, {500, -50, 0.5f}, {-50, 500, 0.5f}, 0xff0000ffu, Depth::Test))
+            << "no depth buffer: modes that need one draw nothing";
+        EXPECT_TRUE(r.triangle({-50, -50, 0.5f}, {500, -50, 0.5f}, {-50, 500, 0.5f}, 0xff0000ffu, Depth::Ignore));
+        EXPECT_EQ(px.back(), 0xff0000ffu);
+        EXPECT_EQ(r.depthAt(0, 0), 0.0f);
+    }
+}
+
 }  // namespace
