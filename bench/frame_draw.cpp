@@ -78,6 +78,7 @@ void drawBusy(benchmark::State& state, Part part) {
         if (part != Part::Ui) {
             state.counters["triangles"] = renderer.stats().triangles;
             state.counters["visuals"] = renderer.stats().objects;
+            state.counters["culled"] = renderer.stats().culled;
             state.counters["overdraw"] =
                 static_cast<double>(renderer.stats().pixels) / (static_cast<double>(kWidth) * kHeight);
         }

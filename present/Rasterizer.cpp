@@ -363,22 +363,10 @@ void Rasterizer::attach(uint32_t* pixels, int pitch, int width, int height) {
 }
 
 void Rasterizer::begin(uint32_t* pixels, int pitch, int width, int height) {
-    if (!pixels || width < 1 || height < 1 || pitch < width) {
-        pixels_ = nullptr;
-        width_ = height_ = pitch_ = 0;
-        return;
-    }
-    pixels_ = pixels;
-    pitch_ = pitch;
-    covered_ = 0;
-    const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height);
-    if (width != width_ || height != height_ || depth_.size() != size) {
-        depth_.assign(size, 0.0f);
-    } else {
-        std::fill(depth_.begin(), depth_.end(), 0.0f);
-    }
-    width_ = width;
-    height_ = height;
+    attach(pixels, pitch, width, height);
+    if (!pixels_) return;
+    // Within the capacity of earlier frames of this size: no allocation, just the clear.
+    depth_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0.0f);
 }
 
 void Rasterizer::fillRows(int y0, int y1, uint32_t argb) {

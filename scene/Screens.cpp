@@ -172,7 +172,7 @@ GameObject* buildUIInGame(Scene& scene, Transform* parent) {
     }
 
     // Covers the menu tab bar while the HUD is up.
-    image(node(scene, "BottomCover", r, {0.5f, 0}, {1080, 220}, {0, 110}), "panel", kPanel);
+    image(node(scene, "BottomCover", r, {0.5f, 0}, {1080, 340}, {0, 0}), "panel", {kPanel.r, kPanel.g, kPanel.b, 1.0f});
 
     // The sliding upgrade panel: tabs on top, one group panel below them.
     GameObject* bottomPanel = scene.CreateObject("Bottom", r);
