@@ -1,6 +1,7 @@
 #include "present/GameWindow.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/log/Log.h"
 
@@ -9,6 +10,8 @@ namespace present {
 namespace {
 constexpr int kMinSide = 64;
 constexpr int kMaxSide = 4096;
+// The bars beside a pillarboxed picture.
+constexpr SDL_Color kBars{12, 14, 20, 255};
 }  // namespace
 
 GameWindow::~GameWindow() {
@@ -35,11 +38,29 @@ bool GameWindow::open(const Options& o) {
                                  "); drawing offscreen");
         } else {
             fullscreen_ = o.fullscreen;
+            const char* driver = SDL_GetCurrentVideoDriver();
+            onScreen_ = driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
+            fit_ = o.fit == Options::Fit::Always || (o.fit == Options::Fit::Auto && onScreen_);
             SDL_SetWindowMinimumSize(window_, 180, 320);
-            if (o.fullscreen) SDL_GetWindowSize(window_, &w, &h);
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(window_, &ww, &wh);
+            if (ww > 0 && wh > 0) {
+                w = ww;
+                h = wh;
+            }
         }
     }
-    return makeSurface(w, h);
+    resize(w, h);
+    return renderer_ != nullptr;
+}
+
+FrameLayout GameWindow::layoutFor(int w, int h) const {
+    if (fit_) return FrameLayout::For(w, h);
+    FrameLayout whole;
+    whole.drawWidth = w;
+    whole.drawHeight = h;
+    whole.shown = {0, 0, w, h};
+    return whole;
 }
 
 bool GameWindow::makeSurface(int w, int h) {
@@ -71,11 +92,19 @@ void GameWindow::dropSurface() {
 bool GameWindow::resize(int w, int h) {
     w = std::clamp(w, kMinSide, kMaxSide);
     h = std::clamp(h, kMinSide, kMaxSide);
-    if (renderer_ && w == width_ && h == height_) return false;
+    const FrameLayout next = layoutFor(w, h);
+    windowW_ = w;
+    windowH_ = h;
+    layout_ = next;
+    if (renderer_ && next.drawWidth == width_ && next.drawHeight == height_) return false;
     int oldW = width_, oldH = height_;
-    if (!makeSurface(w, h)) {
+    if (!makeSurface(next.drawWidth, next.drawHeight)) {
         engine::log::error("window: keeping the old size after a failed resize");
-        makeSurface(oldW, oldH);
+        if (oldW > 0 && oldH > 0 && makeSurface(oldW, oldH)) {
+            // Still shown where the new layout puts it, only at the old drawing size.
+            layout_.drawWidth = oldW;
+            layout_.drawHeight = oldH;
+        }
     }
     return true;
 }
@@ -103,9 +132,19 @@ void GameWindow::present() {
     SDL_Surface* target = SDL_GetWindowSurface(window_);
     int rc = -1;
     if (target) {
-        rc = (target->w == surface_->w && target->h == surface_->h)
-                 ? SDL_BlitSurface(surface_, nullptr, target, nullptr)
-                 : SDL_BlitScaled(surface_, nullptr, target, nullptr);
+        // The window surface is in pixels, which on a high-density screen are not the window's
+        // coordinates: the same layout is worked out for it.
+        SDL_Rect dst =
+            fit_ ? FrameLayout::For(target->w, target->h).shown : SDL_Rect{0, 0, target->w, target->h};
+        if (dst.x > 0 || dst.w < target->w) {
+            const Uint32 bars = SDL_MapRGB(target->format, kBars.r, kBars.g, kBars.b);
+            SDL_Rect left{0, 0, dst.x, target->h};
+            SDL_Rect right{dst.x + dst.w, 0, target->w - dst.x - dst.w, target->h};
+            SDL_FillRect(target, &left, bars);
+            SDL_FillRect(target, &right, bars);
+        }
+        rc = (dst.w == surface_->w && dst.h == surface_->h) ? SDL_BlitSurface(surface_, nullptr, target, &dst)
+                                                            : SDL_BlitScaled(surface_, nullptr, target, &dst);
         if (rc == 0) rc = SDL_UpdateWindowSurface(window_);
     }
     if (rc != 0 && !warnedPresent_) {

@@ -16,16 +16,24 @@ using engine::Vec2;
 
 InputRouter::InputRouter(engine::Scene& scene) : scene_(scene) {}
 
-void InputRouter::setScale(float sx, float sy) {
-    sx_ = (sx > 0 && std::isfinite(sx)) ? sx : 1.0f;
-    sy_ = (sy > 0 && std::isfinite(sy)) ? sy : 1.0f;
+void InputRouter::setView(const FrameLayout& layout, int windowWidth, int windowHeight) {
+    if (layout.drawWidth <= 0 || layout.drawHeight <= 0 || layout.shown.w <= 0 || layout.shown.h <= 0 ||
+        windowWidth <= 0 || windowHeight <= 0) {
+        return;
+    }
+    layout_ = layout;
+    windowW_ = windowWidth;
+    windowH_ = windowHeight;
 }
 
 void InputRouter::setSize(int width, int height) {
-    if (width > 0 && height > 0) {
-        width_ = width;
-        height_ = height;
-    }
+    setView(FrameLayout{width, height, {0, 0, width, height}}, width, height);
+}
+
+bool InputRouter::toDrawn(float wx, float wy, Vec2& out) const {
+    layout_.toDrawn(wx, wy, out.x, out.y);
+    return out.x >= 0 && out.y >= 0 && out.x < static_cast<float>(layout_.drawWidth) &&
+           out.y < static_cast<float>(layout_.drawHeight);
 }
 
 void InputRouter::pointerDown(int64_t id, Vec2 p) {
@@ -55,63 +63,38 @@ void InputRouter::releaseAll() {
     if (primary_ >= 0) input.PointerUp(input.mousePosition());
     primary_ = -1;
     for (int k = 0; k < static_cast<int>(Key::Count); ++k) input.SetKey(static_cast<Key>(k), false);
-    left_ = right_ = up_ = down_ = false;
+    held_ = 0;
     updateJoysticks();
 }
 
 void InputRouter::key(SDL_Keycode code, bool down) {
     auto& input = scene_.system<engine::Input>();
-    bool moves = true;
-    switch (code) {
-        case SDLK_a:
-            input.SetKey(Key::A, down);
-            left_ = down;
-            break;
-        case SDLK_LEFT:
-            input.SetKey(Key::Left, down);
-            left_ = down;
-            break;
-        case SDLK_d:
-            input.SetKey(Key::D, down);
-            right_ = down;
-            break;
-        case SDLK_RIGHT:
-            input.SetKey(Key::Right, down);
-            right_ = down;
-            break;
-        case SDLK_w:
-            input.SetKey(Key::W, down);
-            up_ = down;
-            break;
-        case SDLK_UP:
-            input.SetKey(Key::Up, down);
-            up_ = down;
-            break;
-        case SDLK_s:
-            input.SetKey(Key::S, down);
-            down_ = down;
-            break;
-        case SDLK_DOWN:
-            input.SetKey(Key::Down, down);
-            down_ = down;
-            break;
-        case SDLK_ESCAPE:
-            input.SetKey(Key::Escape, down);
-            moves = false;
-            break;
-        case SDLK_SPACE:
-            input.SetKey(Key::Space, down);
-            moves = false;
-            break;
-        default:
-            moves = false;
-            break;
+    // Each movement key keeps its own state: holding A and the left arrow and letting go of one
+    // still moves left.
+    struct Move {
+        SDL_Keycode code;
+        Key key;
+        int bit;
+    };
+    static constexpr Move kMoves[] = {{SDLK_a, Key::A, kLeftA},  {SDLK_LEFT, Key::Left, kLeftArrow},
+                                      {SDLK_d, Key::D, kRightD}, {SDLK_RIGHT, Key::Right, kRightArrow},
+                                      {SDLK_w, Key::W, kUpW},    {SDLK_UP, Key::Up, kUpArrow},
+                                      {SDLK_s, Key::S, kDownS},  {SDLK_DOWN, Key::Down, kDownArrow}};
+    for (const Move& m : kMoves) {
+        if (m.code != code) continue;
+        input.SetKey(m.key, down);
+        held_ = down ? (held_ | m.bit) : (held_ & ~m.bit);
+        updateJoysticks();
+        return;
     }
-    if (moves) updateJoysticks();
+    if (code == SDLK_ESCAPE) input.SetKey(Key::Escape, down);
+    if (code == SDLK_SPACE) input.SetKey(Key::Space, down);
 }
 
 void InputRouter::updateJoysticks() {
-    Vec2 axes{(right_ ? 1.0f : 0.0f) - (left_ ? 1.0f : 0.0f), (up_ ? 1.0f : 0.0f) - (down_ ? 1.0f : 0.0f)};
+    auto on = [this](int bits) { return (held_ & bits) != 0 ? 1.0f : 0.0f; };
+    Vec2 axes{on(kRightD | kRightArrow) - on(kLeftA | kLeftArrow),
+              on(kUpW | kUpArrow) - on(kDownS | kDownArrow)};
     for (engine::Transform* root : scene_.roots()) setJoysticks(root->gameObject(), axes);
 }
 
@@ -125,30 +108,39 @@ InputRouter::Action InputRouter::handle(const SDL_Event& e) {
         case SDL_QUIT:
             return Action::Quit;
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEBUTTONUP: {
             // Touches also arrive as mouse events; they are handled as fingers.
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
                 return Action::None;
-            if (e.type == SDL_MOUSEBUTTONDOWN)
-                pointerDown(0, {e.button.x * sx_, e.button.y * sy_});
-            else
-                pointerUp(0, {e.button.x * sx_, e.button.y * sy_});
+            Vec2 p;
+            const bool inside = toDrawn(static_cast<float>(e.button.x), static_cast<float>(e.button.y), p);
+            if (e.type == SDL_MOUSEBUTTONUP)
+                pointerUp(0, p);
+            else if (inside)
+                pointerDown(0, p);
             return Action::None;
-        case SDL_MOUSEMOTION:
+        }
+        case SDL_MOUSEMOTION: {
             if (e.motion.which == SDL_TOUCH_MOUSEID) return Action::None;
-            if (e.motion.state & SDL_BUTTON_LMASK) pointerMove(0, {e.motion.x * sx_, e.motion.y * sy_});
+            Vec2 p;
+            toDrawn(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), p);
+            if (e.motion.state & SDL_BUTTON_LMASK) pointerMove(0, p);
             return Action::None;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            Vec2 p{e.tfinger.x * static_cast<float>(width_), e.tfinger.y * static_cast<float>(height_)};
+            Vec2 p;
+            const bool inside = toDrawn(e.tfinger.x * static_cast<float>(windowW_),
+                                        e.tfinger.y * static_cast<float>(windowH_), p);
             int64_t id = 1 + (static_cast<int64_t>(e.tfinger.fingerId) & 0x3fffffffffffffffLL);
-            if (e.type == SDL_FINGERDOWN)
-                pointerDown(id, p);
-            else if (e.type == SDL_FINGERMOTION)
+            if (e.type == SDL_FINGERDOWN) {
+                if (inside) pointerDown(id, p);
+            } else if (e.type == SDL_FINGERMOTION) {
                 pointerMove(id, p);
-            else
+            } else {
                 pointerUp(id, p);
+            }
             return Action::None;
         }
         case SDL_KEYDOWN:

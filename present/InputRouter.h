@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "engine/math/Vec.h"
+#include "present/FrameLayout.h"
 
 namespace engine {
 class Scene;
@@ -27,9 +28,11 @@ public:
 
     // Handles one event.
     Action handle(const SDL_Event& event);
-    // Window coordinates to drawing pixels (when the two differ).
-    void setScale(float sx, float sy);
-    // Drawing size in pixels (touch positions arrive as fractions of it).
+    // Where the picture is shown in a window of windowWidth x windowHeight (its coordinates, which
+    // mouse positions and, as fractions, touch positions come in). A press on the bars beside the
+    // picture reaches nothing.
+    void setView(const FrameLayout& layout, int windowWidth, int windowHeight);
+    // The picture fills a window of width x height pixels, one to one.
     void setSize(int width, int height);
 
     // A pointer (0 the mouse, fingers from 1) pressed, moved or released at a pixel position.
@@ -47,12 +50,26 @@ private:
     void updateJoysticks();
     void setJoysticks(engine::GameObject& object, engine::Vec2 axes);
 
+    // A window point in drawn pixels; false when it lies outside the picture.
+    bool toDrawn(float wx, float wy, engine::Vec2& out) const;
+
     engine::Scene& scene_;
-    float sx_ = 1, sy_ = 1;
-    int width_ = 540, height_ = 960;
+    FrameLayout layout_{540, 960, {0, 0, 540, 960}};
+    int windowW_ = 540, windowH_ = 960;
     // The pointer that drives engine::Input (the first one held), or -1.
     int64_t primary_ = -1;
-    bool left_ = false, right_ = false, up_ = false, down_ = false;
+    // Movement keys held, one bit each.
+    enum : int {
+        kLeftA = 1,
+        kLeftArrow = 2,
+        kRightD = 4,
+        kRightArrow = 8,
+        kUpW = 16,
+        kUpArrow = 32,
+        kDownS = 64,
+        kDownArrow = 128
+    };
+    int held_ = 0;
 };
 
 }  // namespace present

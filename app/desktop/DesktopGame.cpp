@@ -1,7 +1,6 @@
 #include "app/desktop/DesktopGame.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
@@ -56,9 +55,7 @@ bool DesktopGame::start() {
     wo.height = options_.height;
     wo.fullscreen = options_.fullscreen;
     if (!window_.open(wo)) return false;
-    const char* driver = SDL_GetCurrentVideoDriver();
-    headless_ = !window_.window() ||
-                (driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0));
+    headless_ = !window_.onScreen();
     audio_.open();
     renderer_.set_target(window_.renderer(), window_.surface());
     renderer_.load_fonts();
@@ -95,11 +92,7 @@ void DesktopGame::buildScene() {
 
 void DesktopGame::fit() {
     present::Renderer::FitScene(*scene_, window_.width(), window_.height());
-    router_->setSize(window_.width(), window_.height());
-    int ww = window_.width(), wh = window_.height();
-    if (window_.window()) SDL_GetWindowSize(window_.window(), &ww, &wh);
-    router_->setScale(static_cast<float>(window_.width()) / static_cast<float>(ww > 0 ? ww : 1),
-                      static_cast<float>(window_.height()) / static_cast<float>(wh > 0 ? wh : 1));
+    router_->setView(window_.layout(), window_.windowWidth(), window_.windowHeight());
 }
 
 bool DesktopGame::press(const std::string& path) {

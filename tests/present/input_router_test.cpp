@@ -159,3 +159,110 @@ TEST_F(InputRouterTest, TheJoystickFollowsTheMouseWhileItIsHeld) {
 }
 
 }  // namespace
+
+namespace {
+
+// A letter key and the arrow for the same direction, held together: letting go of either one keeps
+// the stick pushed that way until the other goes up too.
+struct TwinKeys {
+    SDL_Keycode letter, arrow;
+    float x, y;  // the stick's direction while either is held
+};
+
+TEST_F(InputRouterTest, ADirectionStaysHeldWhileEitherOfItsTwoKeysIsDown) {
+    auto* joy = scene->Find("Canvas/Joystick")->GetComponent<engine::ui::Joystick>();
+    const TwinKeys cases[] = {{SDLK_a, SDLK_LEFT, -1, 0},
+                              {SDLK_d, SDLK_RIGHT, 1, 0},
+                              {SDLK_w, SDLK_UP, 0, 1},
+                              {SDLK_s, SDLK_DOWN, 0, -1}};
+    for (const TwinKeys& c : cases) {
+        for (bool letterFirst : {true, false}) {
+            SCOPED_TRACE(std::string(SDL_GetKeyName(c.letter)) +
+                         (letterFirst ? ", letter up first" : ", arrow up first"));
+            router->handle(keyEvent(SDL_KEYDOWN, c.letter));
+            router->handle(keyEvent(SDL_KEYDOWN, c.arrow));
+            router->handle(keyEvent(SDL_KEYUP, letterFirst ? c.letter : c.arrow));
+            EXPECT_NEAR(joy->Horizontal(), c.x, 1e-5f) << "the other key is still down";
+            EXPECT_NEAR(joy->Vertical(), c.y, 1e-5f);
+            router->handle(keyEvent(SDL_KEYUP, letterFirst ? c.arrow : c.letter));
+            EXPECT_NEAR(joy->Horizontal(), 0.0f, 1e-5f) << "both up: the stick is free";
+            EXPECT_NEAR(joy->Vertical(), 0.0f, 1e-5f);
+        }
+    }
+    // Opposite directions cancel; letting go of one leaves the other.
+    router->handle(keyEvent(SDL_KEYDOWN, SDLK_a));
+    router->handle(keyEvent(SDL_KEYDOWN, SDLK_RIGHT));
+    EXPECT_NEAR(joy->Horizontal(), 0.0f, 1e-5f);
+    router->handle(keyEvent(SDL_KEYUP, SDLK_a));
+    EXPECT_NEAR(joy->Horizontal(), 1.0f, 1e-5f);
+}
+
+}  // namespace
+
+namespace {
+
+// A 1280 x 720 window shows the 405 x 720 picture at x 437 (FrameLayout): clicks and touches are
+// found in the picture, and presses on the bars beside it reach neither the widgets nor the arena.
+class PillarboxedRouterTest : public InputRouterTest {
+protected:
+    void SetUp() override {
+        present::DemoScene::Options o;
+        o.enemies = 2;
+        present::DemoScene::Build(*scene, o);
+        layout = present::FrameLayout::For(1280, 720);
+        present::Renderer::FitScene(*scene, layout.drawWidth, layout.drawHeight);
+        step();
+        router = std::make_unique<present::InputRouter>(*scene);
+        router->setView(layout, 1280, 720);
+    }
+    // Where a drawn point is in the window.
+    engine::Vec2 inWindow(engine::Vec2 drawn) const {
+        const float s = static_cast<float>(layout.shown.w) / static_cast<float>(layout.drawWidth);
+        return {static_cast<float>(layout.shown.x) + drawn.x * s, drawn.y * s};
+    }
+    present::FrameLayout layout;
+};
+
+TEST_F(PillarboxedRouterTest, ClicksAndTouchesLandInThePictureAndTheBarsTakeNothing) {
+    int clicks = 0;
+    scene->Find("Canvas/BtnUpgrade")->GetComponent<engine::ui::Button>()->onClick.AddListener([&] {
+        ++clicks;
+    });
+    const engine::Vec2 button = inWindow(centre("Canvas/BtnUpgrade"));
+    router->handle(mouse(SDL_MOUSEBUTTONDOWN, button));
+    router->handle(mouse(SDL_MOUSEBUTTONUP, button));
+    EXPECT_EQ(clicks, 1) << "the button under the pointer in the window";
+
+    SDL_Event f{};
+    f.type = SDL_FINGERDOWN;
+    f.tfinger.fingerId = 5;
+    f.tfinger.x = button.x / 1280.0f;
+    f.tfinger.y = button.y / 720.0f;
+    router->handle(f);
+    f.type = SDL_FINGERUP;
+    router->handle(f);
+    EXPECT_EQ(clicks, 2) << "a touch is a fraction of the whole window";
+
+    const engine::Vec2 arena = inWindow({100, 400});
+    router->handle(mouse(SDL_MOUSEBUTTONDOWN, arena));
+    EXPECT_TRUE(input().GetMouseButtonDown());
+    EXPECT_NEAR(input().mousePosition().x, 100.0f, 1.5f) << "the arena gets drawn pixels";
+    EXPECT_NEAR(input().mousePosition().y, 400.0f, 1.5f);
+    router->handle(mouse(SDL_MOUSEBUTTONUP, arena));
+    step();
+
+    // The left bar, level with the button: nothing at all.
+    router->handle(mouse(SDL_MOUSEBUTTONDOWN, {200, button.y}));
+    EXPECT_FALSE(input().GetMouseButtonDown()) << "a press on a bar is no tap on the arena";
+    EXPECT_FALSE(input().GetMouseButton());
+    router->handle(mouse(SDL_MOUSEBUTTONUP, {200, button.y}));
+    f.type = SDL_FINGERDOWN;
+    f.tfinger.x = 1200.0f / 1280.0f;
+    router->handle(f);
+    f.type = SDL_FINGERUP;
+    router->handle(f);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_FALSE(input().GetMouseButton());
+}
+
+}  // namespace

@@ -1,0 +1,432 @@
+#!/usr/bin/env bash
+# Plays the desktop game the way a new player would, in a real X window with real mouse and key
+# events: menu -> run (taps, an upgrade bought, a combo button, pause by Escape and by focus loss,
+# the stick on foot by mouse drag and by keys) -> result -> Continue -> menu; settings switched off,
+# the window closed, the game started again on the same data folder and the switches still off;
+# the sound written to a file is checked for music and effects (and for silence once switched off).
+#
+# Needs Xvfb, xdotool and python3 (apt-get install xvfb xdotool python3) and a Release build:
+#   cmake -S . -B build/tryout -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_BUILD_TESTS=OFF -DQV_BUILD_BENCH=OFF
+#   cmake --build build/tryout -j8
+#   tools/tryout-desktop.sh            # QV_GAME=path/to/quelvane, QV_DISPLAY=:77, QV_OUT=/tmp/qv-tryout
+# Prints every check; exits 1 when one fails, 2 when it cannot run. Not part of ./test or CI: a
+# full run lasts a few minutes of real time (an idle run ends after about two).
+# The places below are "X Y" pairs, split into two arguments on purpose.
+# shellcheck disable=SC2086
+set -uo pipefail
+cd "$(dirname "$0")/.." || exit 2
+
+GAME=${QV_GAME:-build/tryout/app/quelvane}
+DISP=${QV_DISPLAY:-:77}
+OUT=${QV_OUT:-/tmp/qv-tryout}
+fails=0
+checks=0
+
+say() { printf '%s\n' "$*"; }
+ok() {
+  checks=$((checks + 1))
+  say "ok    $*"
+}
+bad() {
+  checks=$((checks + 1))
+  fails=$((fails + 1))
+  say "FAIL  $*"
+}
+check() {  # check "what" command...
+  local what=$1
+  shift
+  if "$@"; then ok "$what"; else bad "$what"; fi
+}
+
+for tool in Xvfb xdotool python3; do
+  command -v "$tool" >/dev/null || { say "needs $tool (apt-get install xvfb xdotool python3)"; exit 2; }
+done
+[ -x "$GAME" ] || { say "no game at $GAME: build it first (see the top of this script)"; exit 2; }
+
+rm -rf "$OUT"
+mkdir -p "$OUT"
+DATA="$OUT/data"
+HELPER="$OUT/xhelp.py"
+
+# --- X and sound helpers (standard library only) -----------------------------------------------
+cat >"$HELPER" <<'PY'
+import array, ctypes, ctypes.util, math, struct, sys, zlib
+
+class XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
+
+def x11():
+    lib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    lib.XOpenDisplay.restype = ctypes.c_void_p
+    lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    lib.XGetImage.restype = ctypes.c_void_p
+    lib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                              ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+    lib.XGetGeometry.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_void_p] * 7
+    lib.XInternAtom.restype = ctypes.c_ulong
+    lib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    lib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    lib.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+    lib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    lib.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                                          ctypes.c_int] + [ctypes.c_void_p] * 3
+    lib.XDefaultScreen.argtypes = [ctypes.c_void_p]
+    lib.XDisplayWidth.argtypes = lib.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    dpy = lib.XOpenDisplay(None)
+    if not dpy:
+        sys.exit("xhelp: cannot open the display")
+    return lib, dpy
+
+def grab(window):
+    lib, dpy = x11()
+    root, x, y = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_int()
+    w, h, border, depth = ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint()
+    if not lib.XGetGeometry(dpy, window, *(ctypes.byref(v) for v in (root, x, y, w, h, border, depth))):
+        sys.exit("xhelp: no such window")
+    # Only the part of the window on the screen can be read.
+    rx, ry, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
+    lib.XTranslateCoordinates(dpy, window, root.value, 0, 0, ctypes.byref(rx), ctypes.byref(ry), ctypes.byref(child))
+    scr = lib.XDefaultScreen(dpy)
+    cw = max(1, min(w.value, lib.XDisplayWidth(dpy, scr) - rx.value))
+    ch = max(1, min(h.value, lib.XDisplayHeight(dpy, scr) - ry.value))
+    p = lib.XGetImage(dpy, window, 0, 0, cw, ch, 0xFFFFFFFF, 2)
+    if not p:
+        sys.exit("xhelp: cannot read the window")
+    img = XImage.from_address(p)
+    if img.bits_per_pixel != 32:
+        sys.exit("xhelp: %d bits per pixel" % img.bits_per_pixel)
+    raw = ctypes.string_at(img.data, img.bytes_per_line * img.height)
+    rows = []
+    for r in range(img.height):
+        line = raw[r * img.bytes_per_line:r * img.bytes_per_line + img.width * 4]
+        rgb = bytearray(img.width * 3)
+        rgb[0::3], rgb[1::3], rgb[2::3] = line[2::4], line[1::4], line[0::4]
+        rows.append(bytes(rgb))
+    lib.XCloseDisplay(dpy)
+    return img.width, img.height, rows
+
+def png(path, w, h, rows):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(b"".join(b"\x00" + r for r in rows), 6)) + chunk(b"IEND", b""))
+
+def audio(path, start, end):
+    # SDL's disk output in the format the game asks for: float32, 2 channels, 44100 Hz.
+    rate = 44100
+    raw = open(path, "rb").read()
+    s = array.array("f")
+    s.frombytes(raw[:len(raw) // 8 * 8])
+    left = s[0::2]
+    win = rate // 10
+    last = len(left) if end < 0 else min(len(left), int(end * rate))
+    loud = bright = longest = run = n = 0
+    total = peak = 0.0
+    for w in range(int(start * rate), last - win + 1, win):
+        seg = left[w:w + win]
+        e = sum(v * v for v in seg)
+        rms = math.sqrt(e / win)
+        hi = math.sqrt(sum((seg[i] - seg[i - 1]) ** 2 for i in range(1, win)) / win)
+        peak, total, n = max(peak, max(abs(v) for v in seg)), total + e, n + 1
+        run = run + 1 if rms > 0.003 else 0
+        loud, longest = loud + (rms > 0.003), max(longest, run)
+        # The music stays low (below about 500 Hz); clicks, shots and blasts are far brighter.
+        bright += rms > 0.01 and hi / rms > 0.15
+    print("%.1f %.5f %.3f %d %.1f %d" % (n / 10, math.sqrt(total / max(1, n * win)), peak, loud, longest / 10, bright))
+
+cmd = sys.argv[1]
+if cmd == "shot":
+    png(sys.argv[3], *grab(int(sys.argv[2])))
+elif cmd == "size":
+    lib, dpy = x11()
+    root, x, y = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_int()
+    w, h, border, depth = ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint()
+    lib.XGetGeometry(dpy, int(sys.argv[2]), *(ctypes.byref(v) for v in (root, x, y, w, h, border, depth)))
+    print(w.value, h.value)
+elif cmd == "pixel":
+    w, h, rows = grab(int(sys.argv[2]))
+    x, y = int(sys.argv[3]), int(sys.argv[4])
+    print(*(rows[y][3 * x:3 * x + 3] if 0 <= x < w and 0 <= y < h else (0, 0, 0)))
+elif cmd == "region":  # a hash of a rectangle, to see whether it changed
+    w, h, rows = grab(int(sys.argv[2]))
+    x, y, rw, rh = map(int, sys.argv[3:7])
+    print(zlib.crc32(b"".join(r[3 * x:3 * (x + rw)] for r in rows[y:y + rh])))
+elif cmd == "close":  # what a window manager sends when its close button is clicked
+    lib, dpy = x11()
+    ev = (ctypes.c_long * 24)()
+    ev[0], ev[3], ev[4], ev[6] = 33, dpy, int(sys.argv[2]), 32  # ClientMessage, format 32
+    ev[5] = lib.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
+    ev[7] = lib.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
+    lib.XSendEvent(dpy, int(sys.argv[2]), 0, 0, ctypes.byref(ev))
+    lib.XSync(dpy, 0)
+elif cmd == "unfocus":  # the keyboard focus goes to no window, as when another program is picked
+    lib, dpy = x11()
+    lib.XSetInputFocus(dpy, 0, 0, 0)
+    lib.XSync(dpy, 0)
+elif cmd == "audio":
+    audio(sys.argv[2], float(sys.argv[3]), float(sys.argv[4]))
+PY
+
+# --- the display ------------------------------------------------------------------------------
+XVFB_PID=""
+GAME_PID=""
+cleanup() {
+  [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+}
+trap cleanup EXIT
+export DISPLAY=$DISP
+if xdotool getdisplaygeometry >/dev/null 2>&1; then
+  say "using the X display already running on $DISP"
+else
+  Xvfb "$DISP" -screen 0 1280x1024x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+  xdotool getdisplaygeometry >/dev/null 2>&1 || { say "Xvfb did not start on $DISP"; exit 2; }
+fi
+
+# --- driving the window -----------------------------------------------------------------------
+W=""
+start_game() {  # start_game NAME: starts the game with its sound going to $OUT/NAME.raw
+  local name=$1
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$OUT/$name.raw" "$GAME" --data-dir "$DATA" >"$OUT/$name.log" 2>&1 &
+  GAME_PID=$!
+  W=""
+  for _ in $(seq 100); do
+    W=$(xdotool search --onlyvisible --name '^Quelvane$' 2>/dev/null | head -1)
+    [ -n "$W" ] && break
+    sleep 0.1
+  done
+  [ -n "$W" ] || { bad "$name: the window opened"; return 1; }
+  sleep 1.5  # the first frames
+  xdotool windowfocus "$W" 2>/dev/null
+  ok "$name: the window opened"
+}
+stop_game() {  # stop_game NAME: waits for the game to end; its exit code in $GAME_RC
+  GAME_RC=""
+  for _ in $(seq 100); do
+    kill -0 "$GAME_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$GAME_PID" 2>/dev/null; then
+    kill "$GAME_PID"
+    GAME_RC=timeout
+  else
+    wait "$GAME_PID"
+    GAME_RC=$?
+  fi
+  GAME_PID=""
+}
+click() {  # click X Y [seconds to wait after]
+  xdotool mousemove --window "$W" "$1" "$2"
+  sleep 0.05
+  xdotool click 1
+  sleep "${3:-0.6}"
+}
+key() { xdotool key --window "$W" "$1"; sleep "${2:-0.6}"; }
+shot() { python3 "$HELPER" shot "$W" "$OUT/$1.png"; }
+pixel() { python3 "$HELPER" pixel "$W" "$1" "$2"; }
+region() { python3 "$HELPER" region "$W" "$@"; }
+logged() { grep -q -- "$2" "$OUT/$1.log"; }
+wait_log() {  # wait_log NAME TEXT SECONDS
+  local i
+  for ((i = 0; i < $3 * 5; i++)); do
+    logged "$1" "$2" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+# Colour tests on one pixel of the window (the layout is 540 x 960; see the coordinates below).
+is() {  # is KIND X Y
+  local r g b
+  read -r r g b < <(pixel "$2" "$3")
+  case $1 in
+    green) [ "$g" -gt $((r + 50)) ] && [ "$g" -gt $((b + 40)) ] ;;
+    red) [ "$r" -gt $((g + 60)) ] && [ "$r" -gt $((b + 60)) ] ;;
+    blue) [ "$b" -gt $((r + 60)) ] && [ "$b" -gt $((g + 40)) ] ;;
+    white) [ "$r" -gt 215 ] && [ "$g" -gt 215 ] && [ "$b" -gt 215 ] ;;
+    panel) [ "$r" -lt 70 ] && [ "$g" -lt 80 ] && [ "$b" -lt 100 ] ;;  # a dark popup panel
+    sky) [ "$b" -gt 180 ] && [ "$b" -gt "$r" ] ;;
+    bar) [ "$r" -lt 30 ] && [ "$g" -lt 30 ] && [ "$b" -lt 40 ] ;;  # the dark bars beside the picture
+  esac
+}
+wait_for() {  # wait_for KIND X Y SECONDS
+  local i
+  for ((i = 0; i < $4 * 5; i++)); do
+    is "$1" "$2" "$3" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+# Where things are in the 540 x 960 window.
+PLAY="270 745"; PLAY_FACE="160 775"
+SETTINGS="505 70"; SETTINGS_CLOSE="441 290"
+MUSIC="325 390"; MUSIC_BG="330 405"; SOUND="325 470"; SOUND_BG="330 485"
+POPUP_SPOT="100 330"      # inside the settings and pause panels, sky without them
+RESUME="270 480"
+DEFENSE_TAB="445 925"; DEFENSE_TAB_OPEN="480 690"
+BUY_ROW1="430 755"; VALUE_ROW1="250 740 80 30"
+COMBO1="160 275"; COMBO1_FACE="135 250"
+STICK="135 725"           # the stick's centre; its knob travels 75 pixels
+CONTINUE="270 662"; CONTINUE_FACE="150 662"
+
+# --- first launch: a whole run --------------------------------------------------------------
+say "== first launch (fresh data folder $DATA)"
+start_game first || exit 1
+read -r ww wh < <(python3 "$HELPER" size "$W")
+check "the window is 540 x 960 (it is $ww x $wh)" [ "$ww x $wh" = "540 x 960" ]
+sleep 3  # the menu music plays on its own for a while
+shot menu
+check "the main menu shows its Play button" is green $PLAY_FACE
+click $PLAY 2
+check "Play starts a run" logged first "analytics event start_game_lv"
+check "the run shows the arena sky, no popup" is sky $POPUP_SPOT
+for p in "150 650" "390 640" "270 600" "120 700" "420 700"; do click $p 0.3; done  # taps on enemies coming in
+key Escape 1
+check "Escape pauses the run" is panel $POPUP_SPOT
+shot paused
+key Escape 1
+check "Escape again resumes it" is sky $POPUP_SPOT
+python3 "$HELPER" unfocus
+sleep 1
+check "losing the focus pauses the run" is panel $POPUP_SPOT
+xdotool windowfocus "$W" 2>/dev/null
+sleep 0.5
+click $RESUME 1
+check "Resume (mouse) resumes it" is sky $POPUP_SPOT
+click $DEFENSE_TAB 1.5
+check "the Defense upgrade group opens" is blue $DEFENSE_TAB_OPEN
+shot upgrades
+before=$(region $VALUE_ROW1)
+bought=no
+for _ in $(seq 12); do  # stars come with kills: try until the first row is affordable
+  click $BUY_ROW1 1
+  [ "$(region $VALUE_ROW1)" != "$before" ] && { bought=yes; break; }
+  sleep 4
+done
+check "buying Health raises its value" [ "$bought" = yes ]
+shot bought
+if wait_for white $COMBO1_FACE 90; then
+  ok "the combo gauge fills and enables combo button 1"
+  click $COMBO1 1
+  check "combo button 1 asks for its rewarded ad" logged first "showGift where=bonus_money_game_completed"
+else
+  bad "the combo gauge fills and enables combo button 1"
+fi
+say "   waiting for the tower to fall (an idle tower lasts about two minutes), A held down"
+# The archer on foot has a fifth of its health among the enemies that felled the tower and may
+# fall within a second, hiding the stick: A is held from before the fall so the knob is pushed
+# at once, and a check that finds no stick at all is skipped (a knob seen elsewhere fails).
+read -r sx sy <<<"$STICK"
+xdotool keydown --window "$W" a
+if wait_for white $((sx - 70)) "$sy" 400; then
+  ok "the tower falls and the stick shows, pushed left by the held A"
+  shot on-foot-key
+  xdotool keyup --window "$W" a
+  sleep 0.1
+  xdotool mousemove --window "$W" "$sx" "$sy" mousedown 1
+  for step in 1 2 3 4 5 6 7 8; do xdotool mousemove --window "$W" $((sx + step * 12)) "$sy"; sleep 0.02; done
+  sleep 0.1
+  shot on-foot-drag
+  if is white $((sx + 70)) "$sy"; then ok "dragging the stick with the mouse held moves its knob"
+  elif is white "$sx" "$sy" || is white $((sx - 70)) "$sy"; then bad "dragging the stick with the mouse held moves its knob"
+  else say "skip  the stick was gone (the archer fell) before the drag could be seen"; fi
+  xdotool mouseup 1
+else
+  xdotool keyup --window "$W" a
+  if is white "$sx" "$sy"; then bad "the stick shows but the held A does not push it"
+  else bad "the tower falls and the stick shows"; fi
+fi
+if wait_log first "complete_game_lv" 120; then
+  ok "the run ends on the result screen"
+  sleep 1.5
+  shot result
+  check "the result screen shows Continue" is green $CONTINUE_FACE
+  click $CONTINUE 2.5
+  check "Continue goes back to the menu" logged first "where=back_menu"
+  check "the menu shows Play again" wait_for green $PLAY_FACE 5
+  shot menu-after-run
+else
+  bad "the run ends on the result screen"
+fi
+
+# Settings: both switches off, then the window is closed.
+click $SETTINGS 1
+check "the settings panel opens" is panel $POPUP_SPOT
+check "music is on at first" is green $MUSIC_BG
+check "sound is on at first" is green $SOUND_BG
+click $MUSIC 0.8
+click $SOUND 0.8
+shot settings-off
+check "the music switch shows off" is red $MUSIC_BG
+check "the sound switch shows off" is red $SOUND_BG
+key Escape 1
+check "Escape closes the settings panel" is sky $POPUP_SPOT
+key Escape 1
+check "Escape on the menu leaves the game running" kill -0 "$GAME_PID"
+sleep 2  # a stretch with everything off, for the sound check below
+python3 "$HELPER" close "$W"
+stop_game first
+check "closing the window quits cleanly (exit code $GAME_RC)" [ "$GAME_RC" = 0 ]
+
+read -r secs rms peak _ longest bright < <(python3 "$HELPER" audio "$OUT/first.raw" 0 -1)
+say "   first.raw: $secs s, rms $rms, peak $peak, longest sound ${longest} s, bright moments $bright"
+check "the sound is not silent" python3 -c "import sys; sys.exit(not ($rms > 0.005 and $peak > 0.05))"
+read -r _ _ _ _ menu_longest menu_bright < <(python3 "$HELPER" audio "$OUT/first.raw" 0 3.5)
+check "music plays on the menu before any click (${menu_longest} s unbroken, no effects)" \
+  python3 -c "import sys; sys.exit(not ($menu_longest >= 3.0 and $menu_bright == 0))"
+check "effects sound during the run ($bright bright moments)" [ "$bright" -ge 5 ]
+last=$(python3 -c "print(max(0, $secs - 1.5))")
+read -r _ _ off_peak _ _ _ < <(python3 "$HELPER" audio "$OUT/first.raw" "$last" -1)
+check "with both switches off the last moments are silent (peak $off_peak)" \
+  python3 -c "import sys; sys.exit(not ($off_peak < 0.001))"
+
+# --- second launch: the switches stayed off ---------------------------------------------------
+say "== second launch (same data folder)"
+start_game second || exit 1
+click $SETTINGS 1
+shot settings-second
+check "the settings panel opens" is panel $POPUP_SPOT
+check "music is still off" is red $MUSIC_BG
+check "sound is still off" is red $SOUND_BG
+click $SETTINGS_CLOSE 1
+check "its close button closes it" is sky $POPUP_SPOT
+xdotool windowsize "$W" 450 800
+sleep 1
+read -r ww wh < <(python3 "$HELPER" size "$W")
+shot resized
+check "the picture follows a resize to 450 x 800 (it is $ww x $wh)" [ "$ww x $wh" = "450 x 800" ]
+check "and is still drawn (sky at the top)" is sky 225 150
+# A landscape window: the portrait picture in the middle between dark bars, clicks found in it.
+xdotool windowmove "$W" 0 0
+xdotool windowsize "$W" 1000 700
+sleep 1
+shot wide
+check "a 1000 x 700 window shows dark bars beside the picture" is bar 60 350
+check "and the picture in the middle (sky)" is sky 631 131
+# The picture is 394 x 700 at x 303 (its pixels are 0.73 of the 540 x 960 layout's).
+click 671 51 1
+check "the settings button is found in the middle picture" is panel 376 241
+key Escape 1
+check "Escape closes the panel again" is sky 376 241
+click 100 543 1
+check "a click on a bar does nothing" is sky 376 241
+xdotool windowsize "$W" 540 960
+sleep 1
+click $PLAY 3
+check "a second run starts" logged second "analytics event start_game_lv"
+python3 "$HELPER" close "$W"
+stop_game second
+check "closing the window in a run quits cleanly (exit code $GAME_RC)" [ "$GAME_RC" = 0 ]
+read -r secs2 _ peak2 _ _ _ < <(python3 "$HELPER" audio "$OUT/second.raw" 0 -1)
+check "nothing sounded in the second launch ($secs2 s, peak $peak2)" \
+  python3 -c "import sys; sys.exit(not ($secs2 > 3 and $peak2 < 0.001))"
+
+say "== $((checks - fails)) passed, $fails failed (pictures, logs and sound in $OUT)"
+[ "$fails" -eq 0 ]
