@@ -367,7 +367,10 @@ void Renderer::addVisual(const engine::GameObject& object, const engine::Visual&
         float d = 0;
         Vec3 above = pos + Vec3{0, std::fabs(scale.y) * (mesh.radius + 0.15f), 0};
         if (view_.project(above, sp, d) && labels_.size() < labels_.capacity()) {
-            labels_.push_back({&visual, {sp.x, sp.y}, std::clamp(14.0f / std::max(d, 0.1f), 0.6f, 1.6f)});
+            // Sized for the 960-pixel-tall picture the game is laid out for, and with the screen.
+            const float screen = std::clamp(static_cast<float>(view_.height()) / 960.0f, 0.25f, 4.0f);
+            labels_.push_back(
+                {&visual, {sp.x, sp.y}, std::clamp(14.0f / std::max(d, 0.1f), 0.6f, 1.6f) * screen});
         }
     }
 }

@@ -291,11 +291,11 @@ const std::vector<std::string>& Synth::ClipNames() {
     return names;
 }
 
-int Synth::AddGameClips(engine::AudioLibrary& library, int sampleRate) {
+int Synth::AddGameClips(engine::AudioLibrary& library, int sampleRate, bool replace) {
     library.set_synthesizer([](std::string_view recipe, int rate) { return Render(recipe, rate); });
     int made = 0;
     for (const std::string& name : ClipNames()) {
-        if (library.find(name)) continue;
+        if (!replace && library.find(name)) continue;
         if (library.synthesize(name, RecipeFor(name), sampleRate)) ++made;
     }
     return made;

@@ -30,9 +30,10 @@ public:
     static std::string RecipeFor(std::string_view clipName);
     // Names of every clip the game asks for.
     static const std::vector<std::string>& ClipNames();
-    // Installs Render as the library's synthesiser and makes every game clip missing from it.
+    // Installs Render as the library's synthesiser and makes the game's clips from our recipes:
+    // those missing from the library, or (replace) every one, over simpler versions already there.
     // Returns how many clips were made.
-    static int AddGameClips(engine::AudioLibrary& library, int sampleRate = 44100);
+    static int AddGameClips(engine::AudioLibrary& library, int sampleRate = 44100, bool replace = false);
 };
 
 }  // namespace present

@@ -1,11 +1,13 @@
 #include "scene/EffectTemplates.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/render/Visual.h"
+#include "engine/render/VisualBloom.h"
 #include "game/CheckBullet.h"
 #include "game/Coin.h"
 #include "game/DespawnObj.h"
@@ -46,6 +48,9 @@ GameObject* Effect(Scene& scene, std::string_view name, const char* mesh, Color 
                    float life) {
     GameObject* obj = Base(scene, name, mesh, color, Vec3{size, size, size}, 0.8f);
     Lifetime(obj, life);
+    auto* bloom = obj->AddComponent<engine::VisualBloom>();
+    bloom->lifeSeconds = life;
+    bloom->growSeconds = std::min(0.25f, life * 0.3f);
     return obj;
 }
 
@@ -111,7 +116,7 @@ void RegisterEffectTemplates(Scene& scene) {
         return Effect(s, fx::kArrowHit, "fx_hit", Color{1.0f, 0.9f, 0.5f}, 0.8f, fxlife::kArrowHit);
     });
     pool.add_template(std::string(fx::kExplosion), [](Scene& s) {
-        return Effect(s, fx::kExplosion, "fx_explosion", Color{1.0f, 0.45f, 0.1f}, 6.0f, fxlife::kExplosion);
+        return Effect(s, fx::kExplosion, "fx_explosion", Color{1.0f, 0.45f, 0.1f}, 4.5f, fxlife::kExplosion);
     });
     pool.add_template(std::string(fx::kMagicAuraDead), [](Scene& s) {
         return Effect(s, fx::kMagicAuraDead, "fx_magic_aura", Color{0.6f, 0.3f, 1.0f}, 3.0f,

@@ -597,7 +597,7 @@ void BuildTopBarSettings(Scene& scene, TopUI& top) {
         }
     }
     top.rateUsBtn =
-        button(scene, "BtnRateUs", p, {0.5f, 0}, {520, 130}, {0, 200}, "button_star", kGold, "Rate us", 52);
+        button(scene, "BtnRateUs", p, {0.5f, 0}, {520, 130}, {0, 200}, "button_rate", kGold, "Rate us", 52);
     setting->btnRateUs =
         button(scene, "BtnRate", p, {0.5f, 0}, {520, 100}, {0, 50}, "button_blue", kBlue, "Like us", 44);
 }

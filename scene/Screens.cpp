@@ -129,7 +129,7 @@ GameObject* buildUIInGame(Scene& scene, Transform* parent) {
     hud->levelUpTxt = banner;
 
     // Movement stick of the ground phase; the archer shows and hides its root.
-    GameObject* stickRoot = node(scene, "JoystickRoot", r, {0, 0}, {420, 420}, {60, 260});  // bottom-left, under the thumb
+    GameObject* stickRoot = node(scene, "JoystickRoot", r, {0, 0}, {420, 420}, {40, 380});  // bottom-left, above the combo row
     stickRoot->SetActive(false);
     GameObject* stick = fill(scene, "Joystick", &stickRoot->transform());
     image(stick, "joystick_bg", Color{1, 1, 1, 0.35f});
@@ -139,11 +139,14 @@ GameObject* buildUIInGame(Scene& scene, Transform* parent) {
     image(knob, "joystick_knob", Color{1, 1, 1, 0.8f}, false);
     joystick->handle = knob->GetComponent<RectTransform>();
 
+    // Covers the menu tab bar while the HUD is up; the combo row sits on it, above the upgrade
+    // tabs, within reach of the thumb and clear of the arena and the level banner.
+    image(node(scene, "BottomCover", r, {0.5f, 0}, {1080, 370}, {0, 0}), "panel", {kPanel.r, kPanel.g, kPanel.b, 1.0f});
+
     // Combo gauge and the three combo buttons (skills 1, 2, 3).
-    // Above the horizon, where it covers neither the archer nor the enemies coming in.
-    GameObject* combo = node(scene, "Combo", r, {1, 0}, {560, 300}, {-300, 1120});
+    GameObject* combo = node(scene, "Combo", r, {0.5f, 0}, {1080, 220}, {0, 145});
     Transform* c = &combo->transform();
-    GameObject* gauge = node(scene, "Gauge", c, {0.5f, 0}, {520, 40}, {0, 30});
+    GameObject* gauge = node(scene, "Gauge", c, {0.5f, 1}, {760, 28}, {0, -12});
     image(gauge, "bar_bg", Color{0.1f, 0.1f, 0.1f, 0.8f}, false);
     Image* fc =
         image(fill(scene, "Fill", &gauge->transform()), "bar_combo", Color{1.0f, 0.55f, 0.1f, 1.0f}, false);
@@ -154,10 +157,15 @@ GameObject* buildUIInGame(Scene& scene, Transform* parent) {
     static constexpr std::array<const char*, 3> kComboNames{"BtnCombo1", "BtnCombo2", "BtnCombo3"};
     static constexpr std::array<const char*, 3> kComboSprites{"button_combo1", "button_combo2",
                                                               "button_combo3"};
+    // A colour each, dark enough for the white digit (greyed while not ready).
+    static constexpr std::array<Color, 3> kComboColours{Color{0.93f, 0.48f, 0.10f, 1.0f},
+                                                        Color{0.55f, 0.32f, 0.90f, 1.0f},
+                                                        Color{0.85f, 0.22f, 0.20f, 1.0f}};
     for (int i = 0; i < 3; ++i) {
-        Button* b = button(scene, kComboNames[static_cast<size_t>(i)], c, {0.5f, 0}, {160, 160},
-                           {-180.0f + 180.0f * static_cast<float>(i), 170},
-                           kComboSprites[static_cast<size_t>(i)], kWhite, std::to_string(i + 1), 60);
+        Button* b = button(scene, kComboNames[static_cast<size_t>(i)], c, {0.5f, 0}, {300, 140},
+                           {-340.0f + 340.0f * static_cast<float>(i), 16},
+                           kComboSprites[static_cast<size_t>(i)], kComboColours[static_cast<size_t>(i)],
+                           std::to_string(i + 1), 64);
         b->interactable = false;
         auto* glow = b->gameObject().AddComponent<engine::Animator>();
         glow->AddState(engine::AnimatorState{"Glow", 1.0f, true, {}, {}});
@@ -170,9 +178,6 @@ GameObject* buildUIInGame(Scene& scene, Transform* parent) {
         });
         hud->comboBtns[static_cast<size_t>(i)] = b;
     }
-
-    // Covers the menu tab bar while the HUD is up.
-    image(node(scene, "BottomCover", r, {0.5f, 0}, {1080, 340}, {0, 0}), "panel", {kPanel.r, kPanel.g, kPanel.b, 1.0f});
 
     // The sliding upgrade panel: tabs on top, one group panel below them.
     GameObject* bottomPanel = scene.CreateObject("Bottom", r);
@@ -259,7 +264,7 @@ GameObject* buildResultUI(Scene& scene, Transform* parent) {
     result->txtLootedMoney = label(scene, "TxtLootedMoney", p, {0.5f, 1}, {400, 90}, {130, -520}, "0", 72,
                                    kGold, TextAnchor::MiddleRight, true);
     result->txtBonusMultiply =
-        label(scene, "TxtBonusMultiply", p, {0.5f, 0}, {600, 70}, {0, 470}, "x1.5", 52, kGold);
+        label(scene, "TxtBonusMultiply", p, {0.5f, 0}, {600, 70}, {0, 530}, "x1.5", 52, kGold);
     result->btnClaimBonus = button(scene, "BtnClaimBonus", p, {0.5f, 0}, {640, 150}, {0, 360}, "button_ads",
                                    kBlue, "Bonus (ad)", 52);
     result->ContinueBtn = button(scene, "BtnContinue", p, {0.5f, 0}, {640, 150}, {0, 160}, "button_green",

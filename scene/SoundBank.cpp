@@ -144,4 +144,22 @@ engine::GameObject* BuildAudioManager(engine::Scene& scene, engine::Transform* p
     return obj;
 }
 
+int RefreshAudioClips(engine::Scene& scene) {
+    AudioManager* manager = AudioManager::Instance;
+    if (!manager) return 0;
+    const engine::AudioLibrary& library = engine::AudioSystem::of(scene).library();
+    int swapped = 0;
+    for (auto* list : {&manager->musics, &manager->soundsFX}) {
+        for (auto& clip : *list) {
+            if (!clip) continue;
+            auto now = library.find(clip->name());
+            if (now && now != clip) {
+                clip = std::move(now);
+                ++swapped;
+            }
+        }
+    }
+    return swapped;
+}
+
 }  // namespace Quelvane

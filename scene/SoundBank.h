@@ -11,4 +11,8 @@ namespace Quelvane {
 // and every clip the game asks for, registered in the scene's audio library too.
 engine::GameObject* BuildAudioManager(engine::Scene& scene, engine::Transform* parent = nullptr);
 
+// Points the AudioManager's music and effect lists at the library's clips of the same names, after
+// a front end replaced them with its own versions. Answers how many were swapped.
+int RefreshAudioClips(engine::Scene& scene);
+
 }  // namespace Quelvane

@@ -15,6 +15,7 @@
 #include "present/Synth.h"
 #if __has_include("scene/GameScene.h")
 #include "scene/GameScene.h"
+#include "scene/SoundBank.h"
 #define QV_HAS_GAME_SCENE 1
 #endif
 
@@ -81,8 +82,12 @@ void DesktopGame::buildScene() {
         demo.seed = options_.seed;
         present::DemoScene::Build(*scene_, demo);
     }
-    // Clips the scene did not make itself come from our own recipes.
-    present::Synth::AddGameClips(audio.library(), audio_.sampleRate());
+    // The desktop plays the fuller versions of the game's clips (music with chords and a melody
+    // rather than the scene's short loops), made at the device's rate.
+    present::Synth::AddGameClips(audio.library(), audio_.sampleRate(), /*replace=*/true);
+#ifdef QV_HAS_GAME_SCENE
+    if (!options_.demo) Quelvane::RefreshAudioClips(*scene_);
+#endif
     fit();
 #ifdef QV_HAS_GAME_SCENE
     // One frame finishes loading (the main menu comes up).

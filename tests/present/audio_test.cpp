@@ -11,6 +11,10 @@
 #include "engine/log/Log.h"
 #include "present/AudioDevice.h"
 #include "present/Synth.h"
+#include "engine/audio/AudioSystem.h"
+#include "game/AudioManager.h"
+#include "scene/SoundBank.h"
+#include "tests/support/SceneFixture.h"
 
 namespace {
 
@@ -40,6 +44,30 @@ TEST(SynthTest, EveryGameClipIsMadeAudibleWithinRangeAndMusicLoopsAreLong) {
     EXPECT_GE(lib.find("Menu")->length(), 4.0);
     EXPECT_GE(lib.find("InGames")->length(), 4.0);
     EXPECT_LT(lib.find("button_click")->length(), 0.2);
+}
+
+class GameClipsTest : public qvtest::SceneFixture {};
+
+TEST_F(GameClipsTest, TheDesktopsFullerClipsReplaceTheScenesAndTheManagerPlaysThem) {
+    Quelvane::BuildAudioManager(*scene);
+    auto* manager = Quelvane::AudioManager::Instance;
+    ASSERT_NE(manager, nullptr);
+    auto& library = engine::AudioSystem::of(*scene).library();
+    const auto sceneMenu = library.find("Menu");
+    ASSERT_NE(sceneMenu, nullptr);
+    // Without replacing, what the scene made stays.
+    EXPECT_EQ(present::Synth::AddGameClips(library, 22050, false), 0);
+    EXPECT_EQ(library.find("Menu"), sceneMenu);
+    const int made = present::Synth::AddGameClips(library, 22050, true);
+    EXPECT_EQ(made, static_cast<int>(present::Synth::ClipNames().size()));
+    const int listed = static_cast<int>(manager->musics.size() + manager->soundsFX.size());
+    EXPECT_EQ(Quelvane::RefreshAudioClips(*scene), listed) << "every listed clip now the library's";
+    for (const auto* list : {&manager->musics, &manager->soundsFX}) {
+        for (const auto& clip : *list) EXPECT_EQ(clip, library.find(clip->name())) << clip->name();
+    }
+    auto menu = library.find("Menu");
+    EXPECT_GT(menu->length(), sceneMenu->length()) << "a longer music loop";
+    EXPECT_EQ(Quelvane::RefreshAudioClips(*scene), 0) << "nothing left to swap";
 }
 
 TEST(SynthTest, LengthsFollowTheNotesOrTheClipLength) {
