@@ -145,6 +145,8 @@ InputRouter::Action InputRouter::handle(const SDL_Event& e) {
         }
         case SDL_KEYDOWN:
             if (e.key.keysym.sym == SDLK_F11) return e.key.repeat ? Action::None : Action::ToggleFullscreen;
+            // Ctrl+Q quits from anywhere (fullscreen without a window manager has no close button).
+            if (e.key.keysym.sym == SDLK_q && (e.key.keysym.mod & KMOD_CTRL)) return Action::Quit;
             if (e.key.repeat) return Action::None;
             key(e.key.keysym.sym, true);
             return e.key.keysym.sym == SDLK_ESCAPE ? Action::Back : Action::None;

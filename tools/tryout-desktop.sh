@@ -184,7 +184,7 @@ export DISPLAY=$DISP
 if xdotool getdisplaygeometry >/dev/null 2>&1; then
   say "using the X display already running on $DISP"
 else
-  Xvfb "$DISP" -screen 0 1280x1024x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
+  Xvfb "$DISP" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$OUT/xvfb.log" 2>&1 &
   XVFB_PID=$!
   for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
   xdotool getdisplaygeometry >/dev/null 2>&1 || { say "Xvfb did not start on $DISP"; exit 2; }
@@ -204,6 +204,9 @@ start_game() {  # start_game NAME: starts the game with its sound going to $OUT/
   done
   [ -n "$W" ] || { bad "$name: the window opened"; return 1; }
   sleep 1.5  # the first frames
+  # SDL may make the window again once it sets up its frame buffer: take the one there now.
+  W=$(xdotool search --onlyvisible --name '^Quelvane$' 2>/dev/null | tail -1)
+  [ -n "$W" ] || { bad "$name: the window stayed open"; return 1; }
   xdotool windowfocus "$W" 2>/dev/null
   ok "$name: the window opened"
 }
@@ -250,6 +253,8 @@ is() {  # is KIND X Y
     red) [ "$r" -gt $((g + 60)) ] && [ "$r" -gt $((b + 60)) ] ;;
     blue) [ "$b" -gt $((r + 60)) ] && [ "$b" -gt $((g + 40)) ] ;;
     white) [ "$r" -gt 215 ] && [ "$g" -gt 215 ] && [ "$b" -gt 215 ] ;;
+    knob) [ "$r" -gt 198 ] && [ "$g" -gt 198 ] && [ "$b" -gt 198 ] ;;  # the stick's knob (white, 80 % over anything)
+    orange) [ "$r" -gt 200 ] && [ "$g" -gt 80 ] && [ "$g" -lt 175 ] && [ "$b" -lt 90 ] ;;  # combo 1, ready
     panel) [ "$r" -lt 70 ] && [ "$g" -lt 80 ] && [ "$b" -lt 100 ] ;;  # a dark popup panel
     sky) [ "$b" -gt 180 ] && [ "$b" -gt "$r" ] ;;
     bar) [ "$r" -lt 30 ] && [ "$g" -lt 30 ] && [ "$b" -lt 40 ] ;;  # the dark bars beside the picture
@@ -272,8 +277,8 @@ POPUP_SPOT="100 330"      # inside the settings and pause panels, sky without th
 RESUME="270 480"
 DEFENSE_TAB="445 925"; DEFENSE_TAB_OPEN="480 690"
 BUY_ROW1="430 755"; VALUE_ROW1="250 740 80 30"
-COMBO1="160 275"; COMBO1_FACE="135 250"
-STICK="135 725"           # the stick's centre; its knob travels 75 pixels
+COMBO1="100 845"; COMBO1_FACE="45 865"
+STICK="125 665"           # the stick's centre; its knob travels 75 pixels
 CONTINUE="270 662"; CONTINUE_FACE="150 662"
 
 # --- first launch: a whole run --------------------------------------------------------------
@@ -312,7 +317,7 @@ for _ in $(seq 12); do  # stars come with kills: try until the first row is affo
 done
 check "buying Health raises its value" [ "$bought" = yes ]
 shot bought
-if wait_for white $COMBO1_FACE 90; then
+if wait_for orange $COMBO1_FACE 90; then
   ok "the combo gauge fills and enables combo button 1"
   click $COMBO1 1
   check "combo button 1 asks for its rewarded ad" logged first "showGift where=bonus_money_game_completed"
@@ -325,7 +330,7 @@ say "   waiting for the tower to fall (an idle tower lasts about two minutes), A
 # at once, and a check that finds no stick at all is skipped (a knob seen elsewhere fails).
 read -r sx sy <<<"$STICK"
 xdotool keydown --window "$W" a
-if wait_for white $((sx - 70)) "$sy" 400; then
+if wait_for knob $((sx - 70)) "$sy" 400; then
   ok "the tower falls and the stick shows, pushed left by the held A"
   shot on-foot-key
   xdotool keyup --window "$W" a
@@ -334,13 +339,13 @@ if wait_for white $((sx - 70)) "$sy" 400; then
   for step in 1 2 3 4 5 6 7 8; do xdotool mousemove --window "$W" $((sx + step * 12)) "$sy"; sleep 0.02; done
   sleep 0.1
   shot on-foot-drag
-  if is white $((sx + 70)) "$sy"; then ok "dragging the stick with the mouse held moves its knob"
-  elif is white "$sx" "$sy" || is white $((sx - 70)) "$sy"; then bad "dragging the stick with the mouse held moves its knob"
+  if is knob $((sx + 70)) "$sy"; then ok "dragging the stick with the mouse held moves its knob"
+  elif is knob "$sx" "$sy" || is knob $((sx - 70)) "$sy"; then bad "dragging the stick with the mouse held moves its knob"
   else say "skip  the stick was gone (the archer fell) before the drag could be seen"; fi
   xdotool mouseup 1
 else
   xdotool keyup --window "$W" a
-  if is white "$sx" "$sy"; then bad "the stick shows but the held A does not push it"
+  if is knob "$sx" "$sy"; then bad "the stick shows but the held A does not push it"
   else bad "the tower falls and the stick shows"; fi
 fi
 if wait_log first "complete_game_lv" 120; then

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
 #include "tests/engine/ui_fixture.h"
@@ -82,6 +83,26 @@ TEST_F(UiJoystickTest, ReleaseCentresAndOnlyTheFirstFingerDrives) {
     EXPECT_FALSE(stick->isHeld());
     EXPECT_EQ(stick->Direction(), Vec2(0, 0));
     EXPECT_EQ(stick->handle->anchoredPosition, Vec2(0, 0));
+}
+
+TEST_F(UiJoystickTest, AnotherFingerPressesAButtonWhileTheStickIsHeld) {
+    // Moving on foot with one thumb and firing a skill with the other.
+    GameObject* g = box("Skill", {300, 300}, {160, 160});
+    g->AddComponent<engine::ui::Image>();
+    int clicks = 0;
+    g->AddComponent<engine::ui::Button>()->onClick.AddListener([&clicks] { ++clicks; });
+    ASSERT_TRUE(ui().input().PointerDown(1, off(0, 0)));
+    ui().input().PointerMove(1, off(-80, 0));
+    const Vec2 skill = screen(540 + 300, 960 + 300);
+    EXPECT_TRUE(ui().input().PointerDown(2, skill));
+    ui().input().PointerMove(1, off(-100, 0));  // the thumb keeps steering meanwhile
+    ui().input().PointerUp(2, skill);
+    EXPECT_EQ(clicks, 1) << "the second finger's press and release clicked the button";
+    EXPECT_TRUE(stick->isHeld());
+    EXPECT_NEAR(stick->Horizontal(), -1.0f, 1e-4f) << "the first finger still drives the stick";
+    ui().input().PointerUp(1, off(-100, 0));
+    EXPECT_FALSE(stick->isHeld());
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(UiJoystickTest, KeyboardStandsInWhileNoPointerHolds) {

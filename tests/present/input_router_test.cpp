@@ -169,6 +169,15 @@ struct TwinKeys {
     float x, y;  // the stick's direction while either is held
 };
 
+TEST_F(InputRouterTest, ControlQQuitsAndAPlainQDoesNot) {
+    SDL_Event q = keyEvent(SDL_KEYDOWN, SDLK_q);
+    EXPECT_EQ(router->handle(q), present::InputRouter::Action::None);
+    q.key.keysym.mod = KMOD_LCTRL;
+    EXPECT_EQ(router->handle(q), present::InputRouter::Action::Quit);
+    q.key.keysym.mod = KMOD_RCTRL;
+    EXPECT_EQ(router->handle(q), present::InputRouter::Action::Quit);
+}
+
 TEST_F(InputRouterTest, ADirectionStaysHeldWhileEitherOfItsTwoKeysIsDown) {
     auto* joy = scene->Find("Canvas/Joystick")->GetComponent<engine::ui::Joystick>();
     const TwinKeys cases[] = {{SDLK_a, SDLK_LEFT, -1, 0},
