@@ -8,6 +8,10 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/UiProbe.h"
 #include "game/GameController.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/RectTransform.h"
+#include "game/Player.h"
+#include "present/InputRouter.h"
 #include "present/RunPause.h"
 #include "scene/GameScene.h"
 #include "tests/support/SceneFixture.h"
@@ -74,6 +78,32 @@ TEST_F(RunPauseTest, InTheMenuEscapeClosesThePopupAndOtherwiseDoesNothing) {
     step(30);
     EXPECT_FALSE(shown("Canvas/TopUI/PopupSetting")) << "the settings panel closed";
     EXPECT_EQ(Quelvane::GameController::Instance->stateGame, GameState::Menu);
+}
+
+}  // namespace
+
+namespace {
+
+// A movement key held through the tower's fall steers the archer the moment it lands.
+TEST_F(RunPauseTest, AKeyHeldBeforeTheTowerFallsPushesTheStickWhenItShows) {
+    startRun();
+    present::InputRouter router(*scene);
+    router.key(SDLK_a, true);
+    step();
+    auto* player = Quelvane::GameController::Instance->player.get();
+    ASSERT_NE(player, nullptr);
+    player->OnDestroyTower();
+    step(2);
+    auto* root = scene->Find("Canvas/Screens/UIInGame/JoystickRoot");
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(root->activeInHierarchy()) << "the stick shows on foot";
+    auto* stick = scene->Find("Canvas/Screens/UIInGame/JoystickRoot/Joystick")->GetComponent<engine::ui::Joystick>();
+    ASSERT_NE(stick, nullptr);
+    EXPECT_LT(stick->Horizontal(), -0.9f) << "held A pushes it left";
+    EXPECT_LT(stick->handle->anchoredPosition.x, -100.0f) << "and its knob with it";
+    const float x0 = player->transform().position().x;
+    step(20);
+    EXPECT_NE(player->transform().position().x, x0) << "the archer moves";
 }
 
 }  // namespace
