@@ -1,8 +1,8 @@
 // A drawn frame of a busy run of the real game: 160 live enemies of every kind around the tower,
 // with the arrows, hits, coins and pop-ups they cause and the run's HUD, drawn by SDL's software
-// renderer at 540 x 960. Reports the median and 95th percentile frame times in milliseconds
-// (goal: both under 11 ms) as counters, for the whole frame, the arena alone (our rasteriser) and
-// the widgets alone, so each share shows.
+// renderer at 540 x 960 (and the whole frame at 720 x 1280, the largest picture drawn). Reports the median
+// and 95th percentile frame times in milliseconds (goal: both under 11 ms) as counters, for the whole frame,
+// the arena alone (our rasteriser) and the widgets alone, so each share shows.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -18,9 +18,9 @@ namespace {
 
 enum class Part { Frame, Arena, Ui };
 
-constexpr int kWidth = 540, kHeight = 960;
-
 void drawBusy(benchmark::State& state, Part part) {
+    // Arguments: live enemies, then the picture's width and height.
+    const int kWidth = static_cast<int>(state.range(1)), kHeight = static_cast<int>(state.range(2));
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
     if (!sdl) {
@@ -99,9 +99,15 @@ void BM_DrawBusyUi(benchmark::State& state) {
     drawBusy(state, Part::Ui);
 }
 
-BENCHMARK(BM_DrawBusyFrame)->Arg(160)->Iterations(300)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrawBusyArena)->Arg(160)->Iterations(300)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrawBusyUi)->Arg(160)->Iterations(300)->Unit(benchmark::kMillisecond);
+// 540 x 960 is the default window; 720 x 1280 the largest picture drawn (bigger windows show it
+// scaled up).
+BENCHMARK(BM_DrawBusyFrame)
+    ->Args({160, 540, 960})
+    ->Args({160, 720, 1280})
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawBusyArena)->Args({160, 540, 960})->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawBusyUi)->Args({160, 540, 960})->Iterations(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

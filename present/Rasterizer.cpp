@@ -436,8 +436,9 @@ bool Rasterizer::shaded(float ax, float ay, uint32_t ca, float bx, float by, uin
     const double spanWidth = static_cast<double>(s.colLast - s.colFirst + 1);
     for (int k = 0; k < 4; ++k) {
         planes[k] = s.plane(chan(ca, k), chan(cb, k), chan(cc, k));
-        // Less than a hundredth of a level over the widest row: one colour per row will do.
-        if (std::fabs(planes[k].dx) * spanWidth > 0.01) flatAcross = false;
+        // Less than one level over the widest row (corner colours are whole levels, so a vertical
+        // gradient is never exactly flat across): one colour per row looks the same.
+        if (std::fabs(planes[k].dx) * spanWidth >= 1.0) flatAcross = false;
     }
     const RowAccess at{pixels_, pitch_, nullptr, width_, height_};
     uint64_t covered = walkRows(s, [&](int64_t iy, int x0, int n) {
