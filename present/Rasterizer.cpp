@@ -82,12 +82,15 @@ struct FloorStepper {
 };
 
 // src over dst with alpha out of 255, per channel rounded: (v + 128 + (v + 128) / 256) / 256 is
-// v / 255 exactly for these ranges. Red and blue share one multiply, green has its own.
-inline uint32_t blend(uint32_t dst, uint32_t src, uint32_t alpha) {
-    const uint32_t inv = 255u - alpha;
-    uint32_t rb = (src & 0x00ff00ffu) * alpha + (dst & 0x00ff00ffu) * inv + 0x00800080u;
+// v / 255 exactly for these ranges. Red and blue share one multiply, green has its own. Works on
+// one pixel or on four lanes (any of the three may be a lane vector; the result has dst's type).
+// Always inlined: called as a function from the span loops it costs a third of a frame.
+template <typename Dst, typename Src, typename Alpha>
+__attribute__((always_inline)) inline Dst blend(Dst dst, Src src, Alpha alpha) {
+    const auto inv = 255u - alpha;
+    auto rb = (src & 0x00ff00ffu) * alpha + (dst & 0x00ff00ffu) * inv + 0x00800080u;
     rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
-    uint32_t g = ((src >> 8) & 0xffu) * alpha + ((dst >> 8) & 0xffu) * inv + 0x80u;
+    auto g = ((src >> 8) & 0xffu) * alpha + ((dst >> 8) & 0xffu) * inv + 0x80u;
     g = ((g + (g >> 8)) >> 8) & 0xffu;
     return 0xff000000u | rb | (g << 8);
 }
@@ -98,24 +101,14 @@ typedef float F4 __attribute__((vector_size(16)));
 typedef int32_t I4 __attribute__((vector_size(16)));
 typedef uint32_t U4 __attribute__((vector_size(16)));
 
-inline U4 blend4(U4 dst, uint32_t src, uint32_t alpha) {
-    const uint32_t inv = 255u - alpha;
-    const uint32_t srcRb = (src & 0x00ff00ffu) * alpha + 0x00800080u;
-    const uint32_t srcG = ((src >> 8) & 0xffu) * alpha + 0x80u;
-    U4 rb = (dst & 0x00ff00ffu) * inv + srcRb;
-    rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
-    U4 g = ((dst >> 8) & 0xffu) * inv + srcG;
-    g = ((g + (g >> 8)) >> 8) & 0xffu;
-    return 0xff000000u | rb | (g << 8);
-}
-
 // One row of a triangle: n pixels from `px` on, with `room` pixels (and depths) readable from
 // there to the end of the buffers. Four pixels go at a time, the lanes past the row's end masked
 // off (they are read and written back unchanged), so short rows cost no scalar tail and the depth
 // test picks values instead of branching. Pixel i's depth is computed from the row's start, not
 // summed, so rounding does not drift along a row.
 template <bool kTest, bool kWrite, bool kBlend>
-inline void span(uint32_t* px, float* depth, int n, int room, float z0, float dz, uint32_t color, uint32_t alpha) {
+inline void span(uint32_t* px, float* depth, int n, int room, float z0, float dz, uint32_t color,
+                 uint32_t alpha) {
     const F4 lane = {0.0f, 1.0f, 2.0f, 3.0f};
     const I4 laneIndex = {0, 1, 2, 3};
     const U4 solid = {color, color, color, color};
@@ -137,7 +130,7 @@ inline void span(uint32_t* px, float* depth, int n, int room, float z0, float dz
         }
         U4 painted;
         if constexpr (kBlend) {
-            painted = blend4(old, color, alpha);
+            painted = blend(old, color, alpha);
         } else {
             painted = solid;
         }
@@ -274,7 +267,8 @@ struct RowAccess {
     std::ptrdiff_t pixelAt(int64_t iy, int x0) const { return static_cast<std::ptrdiff_t>(iy) * pitch + x0; }
     std::ptrdiff_t depthAt(int64_t iy, int x0) const { return static_cast<std::ptrdiff_t>(iy) * width + x0; }
     int room(int64_t iy, int x0) const {
-        const std::ptrdiff_t pixelRoom = static_cast<std::ptrdiff_t>(pitch) * (height - 1) + width - pixelAt(iy, x0);
+        const std::ptrdiff_t pixelRoom =
+            static_cast<std::ptrdiff_t>(pitch) * (height - 1) + width - pixelAt(iy, x0);
         if (!depth) return static_cast<int>(pixelRoom);
         const std::ptrdiff_t depthRoom = static_cast<std::ptrdiff_t>(width) * height - depthAt(iy, x0);
         return static_cast<int>(std::min(pixelRoom, depthRoom));
@@ -293,22 +287,14 @@ uint64_t fillFlat(Setup& s, const RowAccess& at, Setup::Plane z, uint32_t color,
 }
 
 template <bool kTest, bool kWrite>
-uint64_t fillAny(bool translucent, Setup& s, const RowAccess& at, Setup::Plane z, uint32_t color, uint32_t alpha) {
+uint64_t fillAny(bool translucent, Setup& s, const RowAccess& at, Setup::Plane z, uint32_t color,
+                 uint32_t alpha) {
     return translucent ? fillFlat<kTest, kWrite, true>(s, at, z, color, alpha)
                        : fillFlat<kTest, kWrite, false>(s, at, z, color | 0xff000000u, alpha);
 }
 
 // Colours given per corner: straight (not premultiplied) channels interpolated across the face,
 // each pixel blended over what is there with its own alpha.
-inline U4 blendLanes(U4 dst, U4 src, U4 alpha) {
-    const U4 inv = 255u - alpha;
-    U4 rb = (src & 0x00ff00ffu) * alpha + (dst & 0x00ff00ffu) * inv + 0x00800080u;
-    rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
-    U4 g = ((src >> 8) & 0xffu) * alpha + ((dst >> 8) & 0xffu) * inv + 0x80u;
-    g = ((g + (g >> 8)) >> 8) & 0xffu;
-    return 0xff000000u | rb | (g << 8);
-}
-
 inline U4 channelLanes(F4 v) {
     const F4 lo = {0.0f, 0.0f, 0.0f, 0.0f}, hi = {255.0f, 255.0f, 255.0f, 255.0f};
     v = v < lo ? lo : v;
@@ -331,7 +317,7 @@ void shadedSpan(uint32_t* px, int n, int room, const float (&c0)[4], const float
         U4 old;
         std::memcpy(&old, px + i, sizeof old);
         const I4 inside = (laneIndex < (n - i)) & (a > 0u);
-        const U4 painted = blendLanes(old, src, a);
+        const U4 painted = blend(old, src, a);
         old = inside ? painted : old;
         std::memcpy(px + i, &old, sizeof old);
     }
@@ -456,7 +442,8 @@ bool Rasterizer::shaded(float ax, float ay, uint32_t ca, float bx, float by, uin
             if (alpha == 0) return;
             const uint32_t rgb = (ch(1) << 16) | (ch(2) << 8) | ch(3);
             if (alpha == 255) {
-                span<false, false, false>(px, nullptr, n, at.room(iy, x0), 0.0f, 0.0f, rgb | 0xff000000u, alpha);
+                span<false, false, false>(px, nullptr, n, at.room(iy, x0), 0.0f, 0.0f, rgb | 0xff000000u,
+                                          alpha);
             } else {
                 span<false, false, true>(px, nullptr, n, at.room(iy, x0), 0.0f, 0.0f, rgb, alpha);
             }
