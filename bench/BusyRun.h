@@ -26,8 +26,8 @@ namespace qvbench {
 
 // A fresh folder for the preferences of one benchmark.
 inline std::filesystem::path bench_folder(const char* what) {
-    auto p = std::filesystem::temp_directory_path() / (std::string("qv-bench-") + what + "-" +
-                                                       std::to_string(::getpid()));
+    auto p = std::filesystem::temp_directory_path() /
+             (std::string("qv-bench-") + what + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(p);
     std::filesystem::create_directories(p);
     return p;

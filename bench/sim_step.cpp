@@ -2,6 +2,7 @@
 // coins and pop-ups they cause), and of a whole seeded sim run played by the bot.
 
 #include <benchmark/benchmark.h>
+
 #include <filesystem>
 #include <string>
 

@@ -133,8 +133,8 @@ void Painter::flush() {
                        ic = static_cast<size_t>(indices_[i + 2]);
             if (ia >= count || ib >= count || ic >= count) continue;
             const SDL_Vertex &a = vertices_[ia], &b = vertices_[ib], &c = vertices_[ic];
-            raster_.shaded(a.position.x, a.position.y, argb(a.color), b.position.x, b.position.y, argb(b.color),
-                           c.position.x, c.position.y, argb(c.color));
+            raster_.shaded(a.position.x, a.position.y, argb(a.color), b.position.x, b.position.y,
+                           argb(b.color), c.position.x, c.position.y, argb(c.color));
         }
     } else if (renderer_ && !indices_.empty()) {
         SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),

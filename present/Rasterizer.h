@@ -38,7 +38,8 @@ public:
     bool triangle(const Vertex& a, const Vertex& b, const Vertex& c, uint32_t argb, Depth depth);
     // A 2D triangle with a colour at each corner (ARGB, straight alpha), interpolated across it and
     // blended over what is there; depth is untouched. Returns whether any pixel was covered.
-    bool shaded(float ax, float ay, uint32_t ca, float bx, float by, uint32_t cb, float cx, float cy, uint32_t cc);
+    bool shaded(float ax, float ay, uint32_t ca, float bx, float by, uint32_t cb, float cx, float cy,
+                uint32_t cc);
 
     // Pixels covered by triangles since begin() (each layer counts: the overdraw).
     uint64_t covered() const { return covered_; }

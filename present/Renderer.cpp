@@ -244,8 +244,9 @@ void Renderer::drawUi(engine::Scene& scene) {
     // Shapes go straight into the target's pixels when we may write them (SDL's own triangle
     // filler works pixel by pixel with divisions and is many times slower).
     int w = 0, h = 0;
-    const bool direct = surface_ && !SDL_MUSTLOCK(surface_) && SDL_GetRendererOutputSize(target_, &w, &h) == 0 &&
-                        w == surface_->w && h == surface_->h;
+    const bool direct = surface_ && !SDL_MUSTLOCK(surface_) &&
+                        SDL_GetRendererOutputSize(target_, &w, &h) == 0 && w == surface_->w &&
+                        h == surface_->h;
     if (direct) painter_.set_pixels(static_cast<uint32_t*>(surface_->pixels), surface_->pitch / 4, w, h);
     ui_.draw(scene);
     painter_.set_pixels(nullptr, 0, 0, 0);

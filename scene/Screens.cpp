@@ -129,7 +129,8 @@ GameObject* buildUIInGame(Scene& scene, Transform* parent) {
     hud->levelUpTxt = banner;
 
     // Movement stick of the ground phase; the archer shows and hides its root.
-    GameObject* stickRoot = node(scene, "JoystickRoot", r, {0, 0}, {420, 420}, {40, 380});  // bottom-left, above the combo row
+    GameObject* stickRoot =
+        node(scene, "JoystickRoot", r, {0, 0}, {420, 420}, {40, 380});  // bottom-left, above the combo row
     stickRoot->SetActive(false);
     GameObject* stick = fill(scene, "Joystick", &stickRoot->transform());
     image(stick, "joystick_bg", Color{1, 1, 1, 0.35f});
@@ -141,7 +142,8 @@ GameObject* buildUIInGame(Scene& scene, Transform* parent) {
 
     // Covers the menu tab bar while the HUD is up; the combo row sits on it, above the upgrade
     // tabs, within reach of the thumb and clear of the arena and the level banner.
-    image(node(scene, "BottomCover", r, {0.5f, 0}, {1080, 370}, {0, 0}), "panel", {kPanel.r, kPanel.g, kPanel.b, 1.0f});
+    image(node(scene, "BottomCover", r, {0.5f, 0}, {1080, 370}, {0, 0}), "panel",
+          {kPanel.r, kPanel.g, kPanel.b, 1.0f});
 
     // Combo gauge and the three combo buttons (skills 1, 2, 3).
     GameObject* combo = node(scene, "Combo", r, {0.5f, 0}, {1080, 220}, {0, 145});
@@ -158,14 +160,13 @@ GameObject* buildUIInGame(Scene& scene, Transform* parent) {
     static constexpr std::array<const char*, 3> kComboSprites{"button_combo1", "button_combo2",
                                                               "button_combo3"};
     // A colour each, dark enough for the white digit (greyed while not ready).
-    static constexpr std::array<Color, 3> kComboColours{Color{0.93f, 0.48f, 0.10f, 1.0f},
-                                                        Color{0.55f, 0.32f, 0.90f, 1.0f},
-                                                        Color{0.85f, 0.22f, 0.20f, 1.0f}};
+    static constexpr std::array<Color, 3> kComboColours{
+        Color{0.93f, 0.48f, 0.10f, 1.0f}, Color{0.55f, 0.32f, 0.90f, 1.0f}, Color{0.85f, 0.22f, 0.20f, 1.0f}};
     for (int i = 0; i < 3; ++i) {
-        Button* b = button(scene, kComboNames[static_cast<size_t>(i)], c, {0.5f, 0}, {300, 140},
-                           {-340.0f + 340.0f * static_cast<float>(i), 16},
-                           kComboSprites[static_cast<size_t>(i)], kComboColours[static_cast<size_t>(i)],
-                           std::to_string(i + 1), 64);
+        Button* b =
+            button(scene, kComboNames[static_cast<size_t>(i)], c, {0.5f, 0}, {300, 140},
+                   {-340.0f + 340.0f * static_cast<float>(i), 16}, kComboSprites[static_cast<size_t>(i)],
+                   kComboColours[static_cast<size_t>(i)], std::to_string(i + 1), 64);
         b->interactable = false;
         auto* glow = b->gameObject().AddComponent<engine::Animator>();
         glow->AddState(engine::AnimatorState{"Glow", 1.0f, true, {}, {}});

@@ -48,7 +48,8 @@ void VisualBloom::apply() {
     const float share = std::clamp(std::isfinite(fadeShare) ? fadeShare : 0.0f, 0.0f, 1.0f);
     const float fadeFrom = life * (1.0f - share);
     float opacity = 1.0f;
-    if (share > 0.0f && age_ > fadeFrom) opacity = std::clamp(1.0f - (age_ - fadeFrom) / (life - fadeFrom), 0.0f, 1.0f);
+    if (share > 0.0f && age_ > fadeFrom)
+        opacity = std::clamp(1.0f - (age_ - fadeFrom) / (life - fadeFrom), 0.0f, 1.0f);
     visual_->color.a = baseAlpha_ * opacity;
 }
 

@@ -1,12 +1,11 @@
 // A blooming effect grows from part of its size to all of it, fades out over the end of its
 // life, freezes while game time stands still, and is back to its own look when it is put away.
 
-#include "engine/render/VisualBloom.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Visual.h"
+#include "engine/render/VisualBloom.h"
 #include "engine/time/Time.h"
 #include "tests/support/SceneFixture.h"
 

@@ -8,11 +8,11 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioLibrary.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/log/Log.h"
+#include "game/AudioManager.h"
 #include "present/AudioDevice.h"
 #include "present/Synth.h"
-#include "engine/audio/AudioSystem.h"
-#include "game/AudioManager.h"
 #include "scene/SoundBank.h"
 #include "tests/support/SceneFixture.h"
 

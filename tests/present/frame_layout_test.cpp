@@ -1,9 +1,9 @@
 // The portrait picture in windows of every shape: pillarboxed when wider than 9:16, whole when
 // narrower, drawn at most 1280 pixels tall, and window points mapped back into drawn pixels.
 
-#include "present/FrameLayout.h"
-
 #include <gtest/gtest.h>
+
+#include "present/FrameLayout.h"
 
 namespace {
 

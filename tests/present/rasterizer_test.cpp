@@ -218,7 +218,8 @@ TEST_F(RasterizerTest, CornerColoursAreInterpolatedAcrossTheFace) {
     r.fillRows(0, kH, kBlack);
     r.shaded(0, 0, 0xffff0000u, 64, 0, 0xffff0000u, 64, 48, 0x00ff0000u);
     r.shaded(0, 0, 0xffff0000u, 64, 48, 0x00ff0000u, 0, 48, 0x00ff0000u);
-    const int top = static_cast<int>((at(10, 0) >> 16) & 0xff), mid = static_cast<int>((at(10, 24) >> 16) & 0xff);
+    const int top = static_cast<int>((at(10, 0) >> 16) & 0xff),
+              mid = static_cast<int>((at(10, 24) >> 16) & 0xff);
     EXPECT_GE(top, 248);
     EXPECT_NEAR(mid, 125, 3);
     EXPECT_EQ(at(10, 24), at(60, 24)) << "one colour along a row";
@@ -243,9 +244,11 @@ TEST(RasterizerEdges, ShapesReachingTheLastPixelsOfATightBufferStayInside) {
         EXPECT_EQ(px.back() & 0x00ffffffu, 0x0000ff00u) << "the last pixel is covered, width " << w;
         r.attach(px.data(), w, w, h);
         EXPECT_TRUE(r.shaded(-50, -50, 0xffff0000u, 500, -50, 0x80ff0000u, -50, 500, 0xffff0000u));
-        EXPECT_FALSE(r.triangle({-50, -50, 0.5f}, {500, -50, 0.5f}, {-50, 500, 0.5f}, 0xff0000ffu, Depth::Test))
+        EXPECT_FALSE(
+            r.triangle({-50, -50, 0.5f}, {500, -50, 0.5f}, {-50, 500, 0.5f}, 0xff0000ffu, Depth::Test))
             << "no depth buffer: modes that need one draw nothing";
-        EXPECT_TRUE(r.triangle({-50, -50, 0.5f}, {500, -50, 0.5f}, {-50, 500, 0.5f}, 0xff0000ffu, Depth::Ignore));
+        EXPECT_TRUE(
+            r.triangle({-50, -50, 0.5f}, {500, -50, 0.5f}, {-50, 500, 0.5f}, 0xff0000ffu, Depth::Ignore));
         EXPECT_EQ(px.back(), 0xff0000ffu);
         EXPECT_EQ(r.depthAt(0, 0), 0.0f);
     }

@@ -6,10 +6,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/ui/UiProbe.h"
-#include "game/GameController.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiProbe.h"
+#include "game/GameController.h"
 #include "game/Player.h"
 #include "present/InputRouter.h"
 #include "present/RunPause.h"
@@ -97,7 +97,8 @@ TEST_F(RunPauseTest, AKeyHeldBeforeTheTowerFallsPushesTheStickWhenItShows) {
     auto* root = scene->Find("Canvas/Screens/UIInGame/JoystickRoot");
     ASSERT_NE(root, nullptr);
     ASSERT_TRUE(root->activeInHierarchy()) << "the stick shows on foot";
-    auto* stick = scene->Find("Canvas/Screens/UIInGame/JoystickRoot/Joystick")->GetComponent<engine::ui::Joystick>();
+    auto* stick =
+        scene->Find("Canvas/Screens/UIInGame/JoystickRoot/Joystick")->GetComponent<engine::ui::Joystick>();
     ASSERT_NE(stick, nullptr);
     EXPECT_LT(stick->Horizontal(), -0.9f) << "held A pushes it left";
     EXPECT_LT(stick->handle->anchoredPosition.x, -100.0f) << "and its knob with it";
