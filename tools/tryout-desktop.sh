@@ -168,6 +168,20 @@ elif cmd == "unfocus":  # the keyboard focus goes to no window, as when another 
     lib, dpy = x11()
     lib.XSetInputFocus(dpy, 0, 0, 0)
     lib.XSync(dpy, 0)
+elif cmd == "watch":  # watch WINDOW X Y MIN SECONDS: until one pixel has every channel above MIN
+    lib, dpy = x11()
+    window, x, y, least, seconds = int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5]), float(sys.argv[6])
+    import time
+    end = time.time() + seconds
+    while time.time() < end:
+        p = lib.XGetImage(dpy, window, x, y, 1, 1, 0xFFFFFFFF, 2)
+        if p:
+            img = XImage.from_address(p)
+            b, g, r = ctypes.string_at(img.data, 4)[:3]
+            if min(r, g, b) > least:
+                sys.exit(0)
+        time.sleep(0.03)
+    sys.exit(1)
 elif cmd == "audio":
     audio(sys.argv[2], float(sys.argv[3]), float(sys.argv[4]))
 PY
@@ -330,7 +344,8 @@ say "   waiting for the tower to fall (an idle tower lasts about two minutes), A
 # at once, and a check that finds no stick at all is skipped (a knob seen elsewhere fails).
 read -r sx sy <<<"$STICK"
 xdotool keydown --window "$W" a
-if wait_for knob $((sx - 70)) "$sy" 400; then
+# Watched from one process at 30 checks a second: the time on foot can be short.
+if python3 "$HELPER" watch "$W" $((sx - 70)) "$sy" 198 400; then
   ok "the tower falls and the stick shows, pushed left by the held A"
   shot on-foot-key
   xdotool keyup --window "$W" a
@@ -384,9 +399,12 @@ read -r secs rms peak _ longest bright < <(python3 "$HELPER" audio "$OUT/first.r
 say "   first.raw: $secs s, rms $rms, peak $peak, longest sound ${longest} s, bright moments $bright"
 check "the sound is not silent" python3 -c "import sys; sys.exit(not ($rms > 0.005 and $peak > 0.05))"
 read -r _ _ _ _ menu_longest menu_bright < <(python3 "$HELPER" audio "$OUT/first.raw" 0 3.5)
-check "music plays on the menu before any click (${menu_longest} s unbroken, no effects)" \
-  python3 -c "import sys; sys.exit(not ($menu_longest >= 3.0 and $menu_bright == 0))"
-check "effects sound during the run ($bright bright moments)" [ "$bright" -ge 5 ]
+check "music plays on the menu before any click (${menu_longest} s unbroken)" \
+  python3 -c "import sys; sys.exit(not ($menu_longest >= 3.0))"
+# The music has bright notes of its own: the run's clicks, shots and blasts must add clearly more
+# bright moments per second than the menu music alone makes.
+check "effects sound during the run ($bright bright moments in $secs s; the menu music alone: $menu_bright in 3.5 s)" \
+  python3 -c "import sys; sys.exit(not ($bright >= 5 and $bright / max($secs, 1.0) > 1.5 * $menu_bright / 3.5))"
 last=$(python3 -c "print(max(0, $secs - 1.5))")
 read -r _ _ off_peak _ _ _ < <(python3 "$HELPER" audio "$OUT/first.raw" "$last" -1)
 check "with both switches off the last moments are silent (peak $off_peak)" \
