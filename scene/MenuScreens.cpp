@@ -53,18 +53,7 @@ using engine::ui::TextAnchor;
 
 namespace {
 
-// Palette of the menus.
-constexpr Color kDim{0.0f, 0.0f, 0.0f, 0.65f};
-constexpr Color kPanel{0.16f, 0.18f, 0.26f, 0.97f};
-constexpr Color kCard{0.24f, 0.27f, 0.38f, 1.0f};
-constexpr Color kBarBg{0.10f, 0.10f, 0.12f, 0.85f};
-constexpr Color kGreen{0.22f, 0.70f, 0.30f, 1.0f};
-constexpr Color kBlue{0.20f, 0.45f, 0.85f, 1.0f};
-constexpr Color kPurple{0.50f, 0.30f, 0.80f, 1.0f};
-constexpr Color kRed{0.85f, 0.20f, 0.20f, 1.0f};
-constexpr Color kGold{1.0f, 0.82f, 0.25f, 1.0f};
-constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr Color kGrey{0.70f, 0.72f, 0.78f, 1.0f};
+using namespace palette;
 
 // The menu screens keep clear of the top bar (140) and the tab bar (200).
 constexpr float kTopBar = 140.0f;

@@ -44,14 +44,7 @@ using engine::ui::TextAnchor;
 
 namespace {
 
-// Palette of the screens.
-constexpr Color kDim{0.0f, 0.0f, 0.0f, 0.6f};
-constexpr Color kPanel{0.16f, 0.18f, 0.26f, 0.95f};
-constexpr Color kGreen{0.22f, 0.70f, 0.30f, 1.0f};
-constexpr Color kBlue{0.20f, 0.45f, 0.85f, 1.0f};
-constexpr Color kRed{0.85f, 0.20f, 0.20f, 1.0f};
-constexpr Color kGold{1.0f, 0.82f, 0.25f, 1.0f};
-constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+using namespace palette;
 
 // A screen's root: stretched over its parent and inactive until the manager shows it.
 GameObject* screenRoot(Scene& scene, const char* name, Transform* parent) {

@@ -16,6 +16,21 @@ namespace Quelvane::screens {
 
 inline constexpr engine::Color kWidgetWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
+// The palette every screen is drawn in.
+namespace palette {
+inline constexpr engine::Color kDim{0.0f, 0.0f, 0.0f, 0.65f};  // behind a popup
+inline constexpr engine::Color kPanel{0.16f, 0.18f, 0.26f, 0.97f};
+inline constexpr engine::Color kCard{0.24f, 0.27f, 0.38f, 1.0f};
+inline constexpr engine::Color kBarBg{0.10f, 0.10f, 0.12f, 0.85f};
+inline constexpr engine::Color kGreen{0.22f, 0.70f, 0.30f, 1.0f};
+inline constexpr engine::Color kBlue{0.20f, 0.45f, 0.85f, 1.0f};
+inline constexpr engine::Color kPurple{0.50f, 0.30f, 0.80f, 1.0f};
+inline constexpr engine::Color kRed{0.85f, 0.20f, 0.20f, 1.0f};
+inline constexpr engine::Color kGold{1.0f, 0.82f, 0.25f, 1.0f};
+inline constexpr engine::Color kWhite = kWidgetWhite;
+inline constexpr engine::Color kGrey{0.70f, 0.72f, 0.78f, 1.0f};
+}  // namespace palette
+
 // An object with a rectangle anchored at `anchor` of its parent (pivot there too), of `size`,
 // moved by `pos`.
 engine::GameObject* node(engine::Scene& scene, const char* name, engine::Transform* parent,
