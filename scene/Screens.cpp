@@ -60,7 +60,7 @@ ItemUpgrade* upgradeRow(Scene& scene, Transform* parent, GameEnum::Features f) {
     auto* rt = row->AddComponent<RectTransform>();
     rt->sizeDelta = Vec2{1000, 105};
     rt->pivot = Vec2{0.0f, 1.0f};  // the group's layout places rows by their upper-left corner
-    image(row, "panel_row", Color{0.24f, 0.27f, 0.38f, 1.0f}, false);
+    image(row, "panel_row", kCard, false);
     label(scene, "TxtName", &row->transform(), {0, 0.5f}, {370, 100}, {30, 0}, featureLabel(f), 42, kWhite,
           TextAnchor::MiddleLeft);
     Text* value = label(scene, "TxtValue", &row->transform(), {0.5f, 0.5f}, {200, 100}, {40, 0}, "0", 46,
