@@ -43,7 +43,8 @@ void NameGameLayers(engine::Scene& scene) {
     physics.ignore_layer_collision(Layers::Player, Layers::Ground);
 }
 
-GameSceneRefs BuildGameScene(engine::Scene& scene) {
+GameSceneRefs BuildGameScene(engine::Scene& scene, const HostServices& services) {
+    (void)services;  // read by the SDK objects as they take their services
     GameSceneRefs refs;
     NameGameLayers(scene);
 

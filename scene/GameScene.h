@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "scene/ArcherRig.h"
 #include "scene/Arena.h"
+#include "scene/HostServices.h"
 #include "scene/Screens.h"
 
 namespace zephra::sdk {
@@ -39,7 +40,8 @@ struct GameSceneRefs {
 void NameGameLayers(engine::Scene& scene);
 
 // Builds every object of the game scene in `scene` (which should be empty). Stepping one frame
-// afterwards finishes loading: the end-of-loading callbacks run and the main menu is up.
-GameSceneRefs BuildGameScene(engine::Scene& scene);
+// afterwards finishes loading: the end-of-loading callbacks run and the main menu is up. `services`
+// lends the scene the program's stand-ins for the phone (none by default).
+GameSceneRefs BuildGameScene(engine::Scene& scene, const HostServices& services = {});
 
 }  // namespace Quelvane
