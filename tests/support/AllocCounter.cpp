@@ -37,6 +37,13 @@ void* counted_aligned(std::size_t n, std::align_val_t al) {
 }  // namespace
 
 namespace qvtest {
+bool allocation_counting() {
+#if QV_TSAN
+    return false;
+#else
+    return true;
+#endif
+}
 uint64_t allocation_count() {
     return g_allocs.load(std::memory_order_relaxed);
 }
@@ -45,6 +52,8 @@ void trace_next_allocations(int count) {
 }
 }  // namespace qvtest
 
+// ThreadSanitizer brings its own operator new and delete; there nothing is counted.
+#if !QV_TSAN
 void* operator new(std::size_t n) {
     return counted_alloc(n);
 }
@@ -115,3 +124,4 @@ void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
     std::free(p);
 }
+#endif  // !QV_TSAN

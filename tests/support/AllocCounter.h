@@ -5,6 +5,9 @@
 
 namespace qvtest {
 
+// False in the ThreadSanitizer build, whose runtime owns operator new: tests that count skip there.
+bool allocation_counting();
+
 // Allocations since the process started.
 uint64_t allocation_count();
 

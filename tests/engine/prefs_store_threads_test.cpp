@@ -208,6 +208,7 @@ TEST_F(PreferencesStoreTest, AFileHeldByAnotherProgramIsNeitherMovedNorLost) {
 }
 
 TEST_F(PreferencesStoreTest, WarmWritesOfKnownKeysDoNotAllocate) {
+    if (!qvtest::allocation_counting()) GTEST_SKIP() << "allocations are not counted in this build";
     store->SetInt("score", 0);
     store->SetFloat("speed", 0.0f);
     store->SetString("name", "a fairly long player name here");
