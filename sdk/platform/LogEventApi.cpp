@@ -1,100 +1,61 @@
 #include "sdk/platform/LogEventApi.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <charconv>
-#include <cstring>
-#include <fstream>
-#include <memory>
+#include <cmath>
+#include <filesystem>
 #include <system_error>
 
+#include "engine/core/Scene.h"
 #include "engine/device/DataFolder.h"
+#include "engine/device/DeviceInfo.h"
+#include "engine/json/Json.h"
 #include "engine/log/Log.h"
+#include "engine/web/WebClient.h"
+#include "progression/GameRes.h"
 #include "progression/PlayerPrefsBase.h"
+#include "sdk/platform/ApiManager.h"
+#include "sdk/platform/LogQueueFile.h"
+#include "sdk/platform/MainThreadDispatcher.h"
 #include "sdk/platform/SdkClock.h"
 
 namespace Myapi {
 
 namespace {
 
-constexpr std::string_view kSeparator = ";s;";
-// Queued events older than this are dropped at load once they were tried 4 times.
-constexpr int64_t kMaxAgeMs = 259200000;  // 3 days
-constexpr int32_t kMaxTries = 4;
+// Highest logId ever issued on this installation (decimal text), so ids stay unique when the
+// clock is turned back.
+constexpr const char* kLastIdKey = "mem_log_last_id";
 
-std::unique_ptr<LogEventApi>& holder() {
-    static std::unique_ptr<LogEventApi> instance;
-    return instance;
+zephra::sdk::PlayerPrefsBase& store() {
+    return zephra::sdk::PlayerPrefsBase::Instance();
 }
 
-// Appends `text` for a quoted JSON member: quotes, backslashes and control characters are escaped,
-// so a reason text can neither break the document nor the one-line-per-event queue file.
-void append_json_text(std::string& out, std::string_view text) {
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (ch) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c < 0x20) {
-                    static constexpr char hex[] = "0123456789abcdef";
-                    out += "\\u00";
-                    out += hex[c >> 4];
-                    out += hex[c & 0xf];
-                } else {
-                    out += ch;
-                }
-        }
+// Compact JSON text of `doc`; bad UTF-8 is replaced, and ';' (which only occurs inside strings)
+// is written as its escape so the text always fits a queue line.
+std::string dump(const engine::OrderedJson& doc) {
+    const std::string text = doc.dump(-1, ' ', false, engine::OrderedJson::error_handler_t::replace);
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == ';')
+            out += "\\u003b";
+        else
+            out += c;
     }
+    return out;
 }
 
-template <class T>
-bool parse_decimal(std::string_view text, T& out) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end && !text.empty();
-}
-
-// Splits a queue line into exactly four pieces; false when it has another count.
-bool split_line(std::string_view line, std::string_view (&parts)[4]) {
-    size_t count = 0;
-    size_t start = 0;
-    while (true) {
-        const size_t at = line.find(kSeparator, start);
-        const std::string_view piece =
-            line.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start);
-        if (count == 4) return false;
-        parts[count++] = piece;
-        if (at == std::string_view::npos) break;
-        start = at + kSeparator.size();
-    }
-    return count == 4;
-}
-
-std::string queue_line(const ObjectLog& e) {
-    std::string line = std::to_string(e.logId);
-    line += kSeparator;
-    line += std::to_string(e.tryCount);
-    line += kSeparator;
-    line += e.url;
-    line += kSeparator;
-    line += e.jsonData;
-    return line;
+std::string text(std::string_view s) {
+    return std::string(s);
 }
 
 }  // namespace
+
+std::shared_ptr<LogEventApi>& LogEventApi::holder() {
+    static std::shared_ptr<LogEventApi> instance;
+    return instance;
+}
 
 LogEventApi& LogEventApi::Instance() {
     auto& h = holder();
@@ -114,26 +75,19 @@ void LogEventApi::loadQueue() {
     const auto path = engine::data_folder() / kQueueFile;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return;
-    std::ifstream in(path);
-    if (!in) {
+    std::vector<ObjectLog> entries;
+    size_t skipped = 0;
+    if (!LogQueueFile::Load(path, entries, skipped)) {
         engine::log::warning("quillo: ex=cannot read " + path.string());
         return;
     }
     listQueueLog.clear();
     const int64_t now = zephra::sdk::SdkNowUtcMs();
-    std::string line;
-    size_t skipped = 0;
-    while (std::getline(in, line)) {
-        std::string_view parts[4];
-        ObjectLog entry;
-        if (!split_line(line, parts) || !parse_decimal(parts[0], entry.logId) ||
-            !parse_decimal(parts[1], entry.tryCount)) {
-            if (!line.empty()) ++skipped;
-            continue;
-        }
+    for (ObjectLog& entry : entries) {
         if (entry.tryCount >= kMaxTries && now - entry.logId > kMaxAgeMs) continue;
-        entry.url.assign(parts[2]);
-        entry.jsonData.assign(parts[3]);
+        // A repeated id (an edited file) would make two entries one: keep the first.
+        if (find(entry.logId)) continue;
+        lastLogId_ = std::max(lastLogId_, entry.logId);
         listQueueLog.push_back(std::move(entry));
     }
     if (skipped > 0)
@@ -141,65 +95,212 @@ void LogEventApi::loadQueue() {
                              path.string());
 }
 
+bool LogEventApi::saveQueue() {
+    std::string error;
+    if (LogQueueFile::Save(engine::data_folder() / kQueueFile, listQueueLog, error)) return true;
+    engine::log::error("quillo: ex=" + error);
+    return false;
+}
+
+int64_t LogEventApi::nextLogId() {
+    int64_t stored = 0;
+    const std::string last = store().getString(kLastIdKey, "");
+    std::from_chars(last.data(), last.data() + last.size(), stored);
+    int64_t id = zephra::sdk::SdkNowUtcMs();
+    id = std::max({id, lastLogId_ + 1, stored + 1});
+    lastLogId_ = id;
+    store().setString(kLastIdKey, std::to_string(id));
+    return id;
+}
+
+ObjectLog* LogEventApi::find(int64_t logId) {
+    for (ObjectLog& e : listQueueLog)
+        if (e.logId == logId) return &e;
+    return nullptr;
+}
+
 std::string LogEventApi::getbaseParam(MyEventLog eventlog) const {
-    auto& store = zephra::sdk::PlayerPrefsBase::Instance();
-    // The device values belong to the platform bridge; until it exists they are read from the keys
-    // it keeps them under. An all-zero (tracking-limited) advertising id counts as none.
-    std::string adsId = store.getString("key_ads_identify", "");
-    if (adsId.rfind("00000000-0000", 0) == 0) adsId.clear();
-    const std::string deviceId = adsId.size() > 2 ? adsId : std::string();
-    std::string url = store.getString("mem_url_log", kDefaultLogUrl);
+    // The advertising id when it is usable, else the device identifier. An all-zero
+    // (tracking-limited) advertising id counts as none.
+    std::string deviceId = store().getString("key_ads_identify", "");
+    if (deviceId.rfind("00000000-0000", 0) == 0) deviceId.clear();
+    if (deviceId.size() <= 2) {
+        deviceId.clear();
+        if (auto* d = zephra::sdk::MainThreadDispatcher::Instance)
+            deviceId = d->scene().system<engine::DeviceInfo>().device_id();
+    }
+    std::string url = store().getString("mem_url_log", kDefaultLogUrl);
+    if (!LogQueueFile::FitsInLine(url)) {
+        engine::log::warning("quillo: LogEvent: the log address cannot be used");
+        url.clear();
+    }
     url += '/';
     url += EventName(eventlog);
     url += "?gameid=0";
-    url += "&deviceid=" + deviceId;
+    url += "&deviceid=" + engine::WebClient::PercentEncode(deviceId);
     url += "&version=3";
-    url += "&platform=" + platform;
-    url += "&country=" + store.getString("mem_countryCode", "");
+    url += "&platform=" + engine::WebClient::PercentEncode(platform);
+    url += "&country=" + engine::WebClient::PercentEncode(store().getString("mem_countryCode", ""));
     url += "&createTime=" + std::to_string(zephra::sdk::SdkNowUtcMs() / 1000);
     return url;
+}
+
+bool LogEventApi::IsAccepted(std::string_view answer) {
+    const auto doc = engine::Json::parse(answer, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) return false;
+    const auto it = doc.find("status");
+    return it != doc.end() && (it->is_number_integer() || it->is_number_unsigned()) &&
+           it->get<int64_t>() == 1;
+}
+
+void LogEventApi::logLogin() {
+    engine::OrderedJson doc;
+    doc["country"] = store().getString("mem_countryCode", "");
+    LogEvent(MyEventLog::login, dump(doc));
 }
 
 void LogEventApi::logResource(int lv, std::string_view flowtype, std::string_view itemtype, int itemid,
                               std::string_view currency, int64_t amount, int64_t vaB, int64_t vaA,
                               std::string_view des) {
-    std::string json = "{\"level\":" + std::to_string(lv) + ",\"flowType\":\"";
-    append_json_text(json, flowtype);
-    json += "\",\"itemType\":\"";
-    append_json_text(json, itemtype);
-    json += "\",\"itemId\":" + std::to_string(itemid) + ",\"currency\":\"";
-    append_json_text(json, currency);
-    json += "\",\"amount\":" + std::to_string(amount);
-    json += ",\"valueBefore\":" + std::to_string(vaB);
-    json += ",\"valueAfter\":" + std::to_string(vaA);
-    json += ",\"dictionaryDetail\":\"";
-    append_json_text(json, des);
-    json += "\"}";
-    LogEvent(MyEventLog::logResource, json);
+    engine::OrderedJson doc;
+    doc["level"] = lv;
+    doc["flowType"] = text(flowtype);
+    doc["itemType"] = text(itemtype);
+    doc["itemId"] = itemid;
+    doc["currency"] = text(currency);
+    doc["amount"] = amount;
+    doc["valueBefore"] = vaB;
+    doc["valueAfter"] = vaA;
+    doc["dictionaryDetail"] = text(des);
+    LogEvent(MyEventLog::logResource, dump(doc));
+}
+
+void LogEventApi::LogAds(AdsTypeLog typeLog, const std::string& where) {
+    const int count = store().getInt("gameResCountAds", 1);
+    store().setInt("gameResCountAds", count + 1);
+    engine::OrderedJson doc;
+    doc["level"] = zephra::sdk::GameRes::LevelCommon();
+    doc["typeAd"] = AdsTypeName(typeLog);
+    doc["where"] = where;
+    doc["count"] = count;
+    LogEvent(MyEventLog::logAd, dump(doc));
+}
+
+void LogEventApi::logLevel(int lv, std::string_view gameMode, TypeDif typeDif,
+                           LevelPassStatus passLevelStatus, std::string_view where) {
+    engine::OrderedJson doc;
+    doc["level"] = lv;
+    doc["mode"] = text(gameMode);
+    doc["levelDifficulty"] = TypeDifName(typeDif);
+    // Seconds played on the level so far (the level timer).
+    doc["duration"] = std::to_string(static_cast<int64_t>(zephra::sdk::GameRes::duarationPlayLv));
+    doc["passLevelStatus"] = LevelPassStatusName(passLevelStatus);
+    doc["where"] = text(where);
+    LogEvent(MyEventLog::logLevel, dump(doc));
+}
+
+void LogEventApi::logInApp(std::string_view productId, std::string_view transactionId, std::string_view,
+                           std::string_view currencyCode, double price, std::string_view where) {
+    engine::OrderedJson doc;
+    doc["level"] = zephra::sdk::GameRes::LevelCommon();
+    doc["productId"] = text(productId);
+    doc["transactionId"] = text(transactionId);
+    // The member holds its own name, never the token.
+    doc["purchaseToken"] = "purchaseToken";
+    doc["currencyCode"] = text(currencyCode);
+    if (std::isfinite(price))
+        doc["price"] = price;
+    else
+        doc["price"] = 0;
+    doc["where"] = text(where);
+    LogEvent(MyEventLog::logInApp, dump(doc));
+}
+
+void LogEventApi::logSessionMode(int lv, std::string_view mode, int64_t startTime, int64_t endTime,
+                                 int64_t duration) {
+    engine::OrderedJson doc;
+    doc["level"] = lv;
+    doc["mode"] = text(mode);
+    doc["startTime"] = startTime;
+    doc["endTime"] = endTime;
+    doc["duration"] = duration;
+    LogEvent(MyEventLog::logSessionMode, dump(doc));
 }
 
 void LogEventApi::LogEvent(MyEventLog eventLog, const std::string& jsonData) {
     std::string url = getbaseParam(eventLog);
-    if (zephra::sdk::PlayerPrefsBase::Instance().getInt("mem_flag_log", 1) != 1) return;
-    // No request runner in this build: the event stays undelivered, like a failed delivery.
-    engine::log::info("quillo: LogEvent new err: no sender in this build, " + EventName(eventLog) +
-                      " queued");
+    if (store().getInt("mem_flag_log", 1) != 1) return;
     ObjectLog entry;
-    entry.logId = zephra::sdk::SdkNowUtcMs();
+    entry.logId = nextLogId();
     entry.url = std::move(url);
-    entry.jsonData = jsonData;
+    // A body that cannot stand in a line (a caller's raw text) is sent as a JSON text instead.
+    entry.jsonData = LogQueueFile::FitsInLine(jsonData) ? jsonData : dump(engine::OrderedJson(jsonData));
     entry.tryCount = 0;
-    appendToFile(entry);
-    // Kept in memory even when the file cannot be written, so it can still go out this session.
+    const int64_t id = entry.logId;
+    // Queued before the request starts: a crash from here on cannot lose it. When the file cannot
+    // be written the entry is still kept (and sent) for this session.
     listQueueLog.push_back(std::move(entry));
+    saveQueue();
+    send(id, false);
 }
 
-void LogEventApi::appendToFile(const ObjectLog& entry) {
-    const auto path = engine::data_folder() / kQueueFile;
-    std::ofstream out(path, std::ios::app);
-    if (out) out << queue_line(entry) << '\n';
-    out.flush();
-    if (!out) engine::log::error("quillo: ex=cannot write " + path.string() + ": " + std::strerror(errno));
+void LogEventApi::pushMemLog() {
+    if (listQueueLog.empty()) return;
+    // One drain at a time: the running one goes on when its answer comes.
+    if (draining_) return;
+    ObjectLog* next = nullptr;
+    for (ObjectLog& e : listQueueLog) {
+        if (!inFlight_.count(e.logId)) {
+            next = &e;
+            break;
+        }
+    }
+    if (!next) return;
+    engine::log::info("pushMemLog");
+    next->tryCount += 1;
+    const int64_t id = next->logId;
+    saveQueue();
+    draining_ = true;
+    send(id, true);
+}
+
+void LogEventApi::send(int64_t logId, bool fromDrain) {
+    const ObjectLog* e = find(logId);
+    if (!e) return;
+    inFlight_.insert(logId);
+    const std::string url = e->url;
+    const std::string body = e->jsonData;
+    std::weak_ptr<LogEventApi> self = holder();
+    auto answer = [self, logId, fromDrain](bool ok, const std::string& text) {
+        if (auto api = self.lock()) api->onAnswer(logId, fromDrain, ok, text);
+    };
+    if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
+        answer(false, "no usable log address");
+        return;
+    }
+    if (!ApiManager::Instance) {
+        answer(false, "no request runner");
+        return;
+    }
+    ApiManager::Instance->postRequest(url, body, {{kLogIdHeader, std::to_string(logId)}}, answer);
+}
+
+void LogEventApi::onAnswer(int64_t logId, bool fromDrain, bool ok, const std::string& text) {
+    inFlight_.erase(logId);
+    if (fromDrain) draining_ = false;
+    const bool accepted = ok && IsAccepted(text);
+    if (!accepted) {
+        engine::log::info(fromDrain ? "LogEvent try err" : "LogEvent new err");
+        return;
+    }
+    engine::log::info(fromDrain ? "LogEvent try ok" : "LogEvent new ok");
+    const auto it = std::find_if(listQueueLog.begin(), listQueueLog.end(),
+                                 [logId](const ObjectLog& e) { return e.logId == logId; });
+    if (it != listQueueLog.end()) {
+        listQueueLog.erase(it);
+        saveQueue();
+    }
+    pushMemLog();
 }
 
 }  // namespace Myapi
