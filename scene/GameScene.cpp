@@ -1,6 +1,7 @@
 #include "scene/GameScene.h"
 
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/pool/ObjectPool.h"
 #include "game/AudioManager.h"
 #include "game/EnemyController.h"
@@ -15,6 +16,7 @@
 #include "scene/Layers.h"
 #include "scene/SoundBank.h"
 #include "sdk/ads/AdsHelper.h"
+#include "sdk/platform/ApiManager.h"
 #include "sdk/platform/FIRhelper.h"
 #include "sdk/platform/MainThreadDispatcher.h"
 #include "ui/SDKManager.h"
@@ -43,6 +45,21 @@ void NameGameLayers(engine::Scene& scene) {
     physics.ignore_layer_collision(Layers::Player, Layers::Ground);
 }
 
+static void BuildApiManager(engine::Scene& scene, engine::GameObject& sdk, const HostServices& services) {
+    auto* api = scene.CreateObject("ApiManager", &sdk.transform())->AddComponent<Myapi::ApiManager>();
+    api->baseAppUrl = services.backendUrl;
+    api->timeOnlineUrl = services.timeOnlineUrl;
+    if (!services.backendUrl.empty()) {
+        engine::prefs().SetString("mem_url_log", services.backendUrl);
+        // The development backend answers the time at its own origin.
+        if (api->timeOnlineUrl.empty()) {
+            const size_t scheme = services.backendUrl.find("://");
+            const size_t path = scheme == std::string::npos ? scheme : services.backendUrl.find('/', scheme + 3);
+            api->timeOnlineUrl = services.backendUrl.substr(0, path) + "/time";
+        }
+    }
+}
+
 GameSceneRefs BuildGameScene(engine::Scene& scene, const HostServices& services) {
     (void)services;  // read by the SDK objects as they take their services
     GameSceneRefs refs;
@@ -56,6 +73,7 @@ GameSceneRefs BuildGameScene(engine::Scene& scene, const HostServices& services)
     refs.analytics =
         scene.CreateObject("FIRhelper", &sdk->transform())->AddComponent<zephra::sdk::FIRhelper>();
     refs.ads = scene.CreateObject("AdsHelper", &sdk->transform())->AddComponent<zephra::sdk::AdsHelper>();
+    BuildApiManager(scene, *sdk, services);
 
     // Progression between runs: gifts and the day counter, quests, the daily reset.
     engine::GameObject* managers = scene.CreateObject("Managers");

@@ -4,6 +4,8 @@
 // answers as the device would without that service); the program keeps each one alive for as long
 // as the scene lives.
 
+#include <string>
+
 namespace host::adnet {
 class MediationSdk;
 }  // namespace host::adnet
@@ -14,6 +16,12 @@ namespace Quelvane {
 struct HostServices {
     // The mediation SDK the MAX adapters talk to; null leaves them without an SDK (no ads ready).
     host::adnet::MediationSdk* mediation = nullptr;
+    // Base of the backend event log ("http://127.0.0.1:PORT/api"); stored as "mem_url_log" at start.
+    // Empty keeps the stored address (none on a fresh installation: the event log stays offline).
+    std::string backendUrl;
+    // Address whose Date header gives the online time; empty: the origin of backendUrl + "/time"
+    // when that is set, else none.
+    std::string timeOnlineUrl;
 };
 
 }  // namespace Quelvane

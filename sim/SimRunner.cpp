@@ -74,7 +74,7 @@ bool RunSimulation(const SimConfig& config, const std::function<void(const std::
     opts.seed = config.seed;
     engine::Scene scene(opts);
     engine::ui::UiSystem::Of(scene).SetScreen({540, 960});
-    GameSceneRefs refs = BuildGameScene(scene);
+    GameSceneRefs refs = BuildGameScene(scene, config.services);
     Stepper stepper(scene, clock);
     stepper.step();  // loading finishes, the menu comes up
 
@@ -210,7 +210,7 @@ private:
 }  // namespace
 
 bool RunScriptFile(const std::string& path, uint64_t seed,
-                   const std::function<void(const std::string&)>& emit) {
+                   const std::function<void(const std::string&)>& emit, const HostServices& services) {
     std::string error;
     auto commands = ScriptRunner::Load(path, error);
     if (!commands) {
@@ -223,7 +223,7 @@ bool RunScriptFile(const std::string& path, uint64_t seed,
     opts.seed = seed;
     engine::Scene scene(opts);
     engine::ui::UiSystem::Of(scene).SetScreen({540, 960});
-    GameSceneRefs refs = BuildGameScene(scene);
+    GameSceneRefs refs = BuildGameScene(scene, services);
     Stepper stepper(scene, clock);
     stepper.step();
     SimScriptHost host(scene, clock, emit);

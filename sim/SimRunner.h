@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "scene/HostServices.h"
+
 namespace Quelvane {
 
 struct SimConfig {
@@ -15,6 +17,8 @@ struct SimConfig {
     double maxMinutes = 30.0;
     // Wall-clock start of the simulated clock (UTC ms); the clock then moves with game frames.
     int64_t clockStartMs = 1767225600000LL;  // 2026-01-01 00:00 UTC
+    // Services and settings handed to the game scene.
+    HostServices services;
 };
 
 // Runs `config.runs` runs in a fresh scene over the preferences store already opened, calling
@@ -30,6 +34,6 @@ namespace Quelvane {
 // screenshot is refused headless) in a fresh scene over the opened store. `emit` receives each
 // dump line. Answers false when the script could not be read or a command failed.
 bool RunScriptFile(const std::string& path, uint64_t seed,
-                   const std::function<void(const std::string&)>& emit);
+                   const std::function<void(const std::string&)>& emit, const HostServices& services = {});
 
 }  // namespace Quelvane

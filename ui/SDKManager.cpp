@@ -3,6 +3,7 @@
 #include "engine/core/Scene.h"
 #include "engine/log/Log.h"
 #include "progression/GameRes.h"
+#include "sdk/platform/LogEventApi.h"
 
 namespace zephra::sdk {
 
@@ -21,6 +22,15 @@ void SDKManager::Start() {
     if (Instance != this) return;
     // No splash in this build: loading is finished in the first frame.
     onSplashFinishLoding();
+    StartCoroutine(loginRoutine());
+}
+
+engine::Routine SDKManager::loginRoutine() {
+    co_await engine::wait_realtime(0.05f);
+    co_await engine::wait_realtime(2.0f);
+    Myapi::LogEventApi::Instance().logLogin();
+    co_await engine::wait_realtime(5.0f);
+    Myapi::LogEventApi::Instance().pushMemLog();
 }
 
 void SDKManager::Update() {

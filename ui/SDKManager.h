@@ -11,6 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "engine/routine/Routine.h"
 
 namespace zephra::sdk {
 
@@ -70,6 +71,9 @@ public:
     static bool loadingFinished() { return s_finished; }
 
 private:
+    // Sends the login event after 2.05 s and drains the backend queue 5 s later (unscaled time).
+    engine::Routine loginRoutine();
+
     static inline bool s_finished = false;
 };
 

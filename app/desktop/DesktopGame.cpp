@@ -74,7 +74,9 @@ void DesktopGame::buildScene() {
     router_ = std::make_unique<present::InputRouter>(*scene_);
 #ifdef QV_HAS_GAME_SCENE
     if (!options_.demo) {
-        Quelvane::BuildGameScene(*scene_);
+        Quelvane::HostServices services;
+        services.backendUrl = options_.backendUrl;
+        Quelvane::BuildGameScene(*scene_, services);
     } else
 #endif
     {

@@ -28,7 +28,7 @@ bool parse_int(const std::string& s, T& out) {
 std::string desktop_usage() {
     return "usage: quelvane [--data-dir DIR] [--seed N] [--size WxH] [--fullscreen] [--script FILE]\n"
            "                [--screenshot PATH [--screenshot-at SECONDS]] [--quit-after SECONDS]\n"
-           "                [--no-pause-on-focus-loss] [--demo]\n";
+           "                [--no-pause-on-focus-loss] [--demo] [--backend URL]\n";
 }
 
 std::optional<DesktopOptions> parse_desktop_options(const std::vector<std::string>& args,
@@ -59,6 +59,13 @@ std::optional<DesktopOptions> parse_desktop_options(const std::vector<std::strin
         } else if (a == "--script") {
             if (!value()) return std::nullopt;
             o.script = v;
+        } else if (a == "--backend") {
+            if (!value()) return std::nullopt;
+            if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0) {
+                error = "--backend wants an http:// or https:// address, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.backendUrl = v;
         } else if (a == "--screenshot") {
             if (!value()) return std::nullopt;
             o.screenshot = v;

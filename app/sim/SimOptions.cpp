@@ -26,7 +26,7 @@ bool parse_number(const std::string& text, T& out) {
 
 std::string sim_usage() {
     return "usage: quelvane-sim [--seed N] [--runs N] [--bot NAME] [--data-dir DIR] [--max-minutes M]\n"
-           "                    [--script FILE] [--show-store]\n";
+           "                    [--script FILE] [--show-store] [--backend URL]\n";
 }
 
 std::optional<SimOptions> parse_sim_options(const std::vector<std::string>& args, std::string& error) {
@@ -70,6 +70,12 @@ std::optional<SimOptions> parse_sim_options(const std::vector<std::string>& args
             if (!value(o.dataDir)) return std::nullopt;
         } else if (a == "--script") {
             if (!value(o.script)) return std::nullopt;
+        } else if (a == "--backend") {
+            if (!value(o.backendUrl)) return std::nullopt;
+            if (o.backendUrl.rfind("http://", 0) != 0 && o.backendUrl.rfind("https://", 0) != 0) {
+                error = "--backend wants an http:// or https:// address, not '" + o.backendUrl + "'";
+                return std::nullopt;
+            }
         } else {
             error = "unknown argument '" + a + "'";
             return std::nullopt;

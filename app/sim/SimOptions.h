@@ -16,6 +16,8 @@ struct SimOptions {
     double maxMinutes = 30.0;  // game minutes per run before the bot gives up
     std::string script;        // menu script file (later)
     bool showStore = false;    // print the stored resources and levels and stop
+    // Base of the backend event log (http(s)), e.g. http://127.0.0.1:PORT/api; empty: offline.
+    std::string backendUrl;
     bool help = false;
 };
 

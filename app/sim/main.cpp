@@ -63,7 +63,9 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     };
     if (!opts->script.empty()) {
-        bool ok = Quelvane::RunScriptFile(opts->script, opts->seed, print);
+        Quelvane::HostServices services;
+        services.backendUrl = opts->backendUrl;
+        bool ok = Quelvane::RunScriptFile(opts->script, opts->seed, print, services);
         engine::prefs().checkpoint();
         return ok ? 0 : 1;
     }
@@ -72,6 +74,7 @@ int main(int argc, char** argv) {
     config.runs = opts->runs;
     config.bot = opts->bot;
     config.maxMinutes = opts->maxMinutes;
+    config.services.backendUrl = opts->backendUrl;
     bool ok = Quelvane::RunSimulation(config, print);
     engine::prefs().checkpoint();
     return ok ? 0 : 1;
