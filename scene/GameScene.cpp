@@ -13,6 +13,7 @@
 #include "scene/EffectTemplates.h"
 #include "scene/EnemyKindTable.h"
 #include "scene/EnemyTemplates.h"
+#include "scene/AdsObjects.h"
 #include "scene/Layers.h"
 #include "scene/SoundBank.h"
 #include "sdk/ads/AdsHelper.h"
@@ -72,7 +73,7 @@ GameSceneRefs BuildGameScene(engine::Scene& scene, const HostServices& services)
                           ->AddComponent<zephra::sdk::MainThreadDispatcher>();
     refs.analytics =
         scene.CreateObject("FIRhelper", &sdk->transform())->AddComponent<zephra::sdk::FIRhelper>();
-    refs.ads = scene.CreateObject("AdsHelper", &sdk->transform())->AddComponent<zephra::sdk::AdsHelper>();
+    refs.ads = BuildAdsObjects(scene, &sdk->transform(), zephra::sdk::AdsSettings::Load(), services.mediation).helper;
     BuildApiManager(scene, *sdk, services);
 
     // Progression between runs: gifts and the day counter, quests, the daily reset.

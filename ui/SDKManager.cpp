@@ -2,7 +2,10 @@
 
 #include "engine/core/Scene.h"
 #include "engine/log/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/time/Clock.h"
 #include "progression/GameRes.h"
+#include "progression/PlayerPrefsBase.h"
 #include "sdk/platform/LogEventApi.h"
 
 namespace zephra::sdk {
@@ -14,8 +17,48 @@ void SDKManager::Awake() {
     if (Instance && Instance != this) return;
     Instance = this;
     s_finished = false;
+    auto& prefs = PlayerPrefsBase::Instance();
+    const int launches = prefs.getInt("mem_gl_count_play", 0);
+    prefs.setInt("mem_gl_count_play", launches + 1);
+    if (launches == 0) prefs.setInt("mem_ver_app_ins", 3);
+    engine::log::info("quillo: ver app install=" + std::to_string(prefs.getInt("mem_ver_app_ins", -1)));
+    flagTimeScale = 0;
+    isShowWaitShowfull = 0;
+    timeOnline = timeWhenGetOnline = -1;
     // Old level key of an earlier layout: never lowers the normal level.
     GameRes::transLevelOld2New();
+    flagNewDay = checkNewDay();
+}
+
+bool SDKManager::checkNewDay() {
+    auto& prefs = PlayerPrefsBase::Instance();
+    const engine::LocalDate today = scene().clock().local_date();
+    const int y = prefs.getInt("mem_year_4new", -1);
+    const int m = prefs.getInt("mem_month_4new", -1);
+    const int d = prefs.getInt("mem_day_4new", -1);
+    const bool newDay = y < today.year || (y == today.year && m < today.month) ||
+                        (y == today.year && m == today.month && d < today.day);
+    if (!newDay) return false;
+    engine::log::info("quillo: SdkManager new day");
+    prefs.setInt("mem_day_4new", today.day);
+    prefs.setInt("mem_month_4new", today.month);
+    prefs.setInt("mem_year_4new", today.year);
+    return true;
+}
+
+void SDKManager::showWait4ShowFull() {
+    engine::GameObject* overlay = PopupShowFirstAds.get();
+    if (!overlay) return;
+    overlay->SetActive(true);
+    const auto& children = overlay->transform().children();
+    if (children.size() > 1) children[1]->gameObject().SetActive(true);
+    isShowWaitShowfull = 90;
+}
+
+void SDKManager::closeWaitShowFull() {
+    if (isShowWaitShowfull <= 0) return;
+    isShowWaitShowfull = 0;
+    if (engine::GameObject* overlay = PopupShowFirstAds.get()) overlay->SetActive(false);
 }
 
 void SDKManager::Start() {
@@ -36,6 +79,9 @@ engine::Routine SDKManager::loginRoutine() {
 void SDKManager::Update() {
     if (Instance != this) return;
     if (GameRes::timeStartGame >= 1) GameRes::duarationPlayLv += time().deltaTime;
+    if (isShowWaitShowfull >= 1 && --isShowWaitShowfull == 0) {
+        if (engine::GameObject* overlay = PopupShowFirstAds.get()) overlay->SetActive(false);
+    }
 }
 
 void SDKManager::OnDestroy() {

@@ -55,12 +55,21 @@ public:
     bool flagNewDay = false;
     // Frames spent with game time stopped by a first-opening ad.
     int flagTimeScale = 0;
+    // Server time (minutes) and the device time (minutes) when it was fetched; -1 until then.
+    int timeOnline = -1;
+    int timeWhenGetOnline = -1;
+    // Remaining frames of the ad-wait overlay.
+    int isShowWaitShowfull = 0;
 
     void Awake() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;
 
+    // Shows the ad-wait overlay with its wait indicator (child 1) for 90 frames.
+    void showWait4ShowFull();
+    // Hides the ad-wait overlay if its 90-frame countdown is running.
+    void closeWaitShowFull();
     // Loading has finished: runs the registered callbacks once.
     void onSplashFinishLoding();
     // Whether the rating popup is due at this level. No rating popup exists yet: false.
@@ -73,6 +82,8 @@ public:
 private:
     // Sends the login event after 2.05 s and drains the backend queue 5 s later (unscaled time).
     engine::Routine loginRoutine();
+    // Whether today's local date is later than the stored last new day (stores it when so).
+    bool checkNewDay();
 
     static inline bool s_finished = false;
 };

@@ -55,34 +55,52 @@ using AdTraceSink = std::function<void(const AdTraceRecord&)>;
 // Stable names for trace lines.
 constexpr std::string_view toString(AdTraceKind k) {
     switch (k) {
-        case AdTraceKind::Interstitial: return "interstitial";
-        case AdTraceKind::Rewarded: return "rewarded";
-        case AdTraceKind::Banner: return "banner";
+        case AdTraceKind::Interstitial:
+            return "interstitial";
+        case AdTraceKind::Rewarded:
+            return "rewarded";
+        case AdTraceKind::Banner:
+            return "banner";
     }
     return "unknown";
 }
 constexpr std::string_view toString(AdTraceVerdict v) {
     switch (v) {
-        case AdTraceVerdict::Shown: return "shown";
-        case AdTraceVerdict::Held: return "held";
-        case AdTraceVerdict::Failed: return "failed";
+        case AdTraceVerdict::Shown:
+            return "shown";
+        case AdTraceVerdict::Held:
+            return "held";
+        case AdTraceVerdict::Failed:
+            return "failed";
     }
     return "unknown";
 }
 constexpr std::string_view toString(AdHoldRule r) {
     switch (r) {
-        case AdHoldRule::None: return "none";
-        case AdHoldRule::AdsRemoved: return "ads_removed";
-        case AdHoldRule::NoAdsWindow: return "no_ads_window";
-        case AdHoldRule::DailyCap: return "daily_cap";
-        case AdHoldRule::MinSpacing: return "min_spacing";
-        case AdHoldRule::LevelThreshold: return "level_threshold";
-        case AdHoldRule::TimeSinceFirstLaunch: return "time_since_first_launch";
-        case AdHoldRule::LevelBand: return "level_band";
-        case AdHoldRule::AnotherAdOnScreen: return "another_ad_on_screen";
-        case AdHoldRule::NoFill: return "no_fill";
-        case AdHoldRule::NotDuringPlay: return "not_during_play";
-        case AdHoldRule::BannerVersion: return "banner_version";
+        case AdHoldRule::None:
+            return "none";
+        case AdHoldRule::AdsRemoved:
+            return "ads_removed";
+        case AdHoldRule::NoAdsWindow:
+            return "no_ads_window";
+        case AdHoldRule::DailyCap:
+            return "daily_cap";
+        case AdHoldRule::MinSpacing:
+            return "min_spacing";
+        case AdHoldRule::LevelThreshold:
+            return "level_threshold";
+        case AdHoldRule::TimeSinceFirstLaunch:
+            return "time_since_first_launch";
+        case AdHoldRule::LevelBand:
+            return "level_band";
+        case AdHoldRule::AnotherAdOnScreen:
+            return "another_ad_on_screen";
+        case AdHoldRule::NoFill:
+            return "no_fill";
+        case AdHoldRule::NotDuringPlay:
+            return "not_during_play";
+        case AdHoldRule::BannerVersion:
+            return "banner_version";
     }
     return "unknown";
 }
