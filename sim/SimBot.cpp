@@ -15,8 +15,10 @@
 #include "game/EnemyController.h"
 #include "game/GameController.h"
 #include "game/Player.h"
+#include "host/adnet/SimMediationSdk.h"
 #include "progression/ItemUpgrade.h"
 #include "scene/GameScene.h"
+#include "sdk/ads/AdsHelper.h"
 #include "ui/UIInGame.h"
 
 namespace Quelvane {
@@ -28,7 +30,16 @@ constexpr const char* kPlayPath = "Canvas/Screens/MainUI/BtnPlay";
 constexpr const char* kContinuePath = "Canvas/Screens/ResultUI/Panel/BtnContinue";
 constexpr const char* kPausePath = "Canvas/Screens/UIInGame/BtnPause";
 constexpr const char* kHomePath = "Canvas/Screens/UIInGame/StopPopup/Panel/BtnHome";
-constexpr const char* kCombo3Path = "Canvas/Screens/UIInGame/Combo/BtnCombo3";
+constexpr const char* kComboPaths[3] = {"Canvas/Screens/UIInGame/Combo/BtnCombo1",
+                                        "Canvas/Screens/UIInGame/Combo/BtnCombo2",
+                                        "Canvas/Screens/UIInGame/Combo/BtnCombo3"};
+constexpr const char* kBonusPath = "Canvas/Screens/ResultUI/Panel/BtnClaimBonus";
+// Frames the bot gives a bonus ad to start and, after it closed, its reward to arrive.
+constexpr int kAdSettleFrames = 90;
+// Frames between two requests of an ad-gated combo skill.
+constexpr int64_t kAdComboPauseFrames = 600;
+// The longest the bot waits on the result screen for a bonus ad (a minute of frames).
+constexpr int kResultPatienceFrames = 60 * 60;
 
 // Upgrade group of each feature, as the HUD lays them out.
 int groupOf(GameEnum::Features f) {
@@ -69,8 +80,58 @@ bool SimBot::KnownKind(const std::string& kind) {
     return kind == "tapper" || kind == "idle";
 }
 
+void SimBot::SetAds(host::adnet::SimMediationSdk* sdk, bool skipRewarded) {
+    ads_ = sdk;
+    skipRewarded_ = skipRewarded;
+}
+
+bool SimBot::watchAd() {
+    if (!ads_) return false;
+    const host::adnet::FullScreenAd ad = ads_->fullScreenAd();
+    if (!ad.up) {
+        ++framesSinceAd_;
+        return false;
+    }
+    framesSinceAd_ = 0;
+    if (skipRewarded_ && ad.format == host::adnet::AdFormat::Rewarded && !ad.rewardEarned) {
+        // Close, then confirm closing without the reward, as a player in a hurry would.
+        if (ad.asking) {
+            if (ads_->answerClose(true)) ++stats_.rewardedSkipped;
+        } else {
+            ads_->pressClose();
+        }
+    }
+    return true;
+}
+
+bool SimBot::HandleResult() {
+    ++resultFrames_;
+    if (watchAd()) return false;
+    if (kind_ != "idle" && !bonusTried_) {
+        engine::GameObject* bonus = scene_.Find(kBonusPath);
+        if (bonus && bonus->activeInHierarchy() && press(kBonusPath)) {
+            bonusTried_ = true;
+            ++stats_.bonusPresses;
+            resultFrames_ = 0;
+            return false;
+        }
+        if (resultFrames_ < kAdSettleFrames) return false;  // the screen may still be coming in
+        bonusTried_ = true;
+    }
+    // Give a bonus ad time to come up and, once it is gone, its reward time to arrive.
+    if (stats_.bonusPresses > 0 && resultFrames_ < kResultPatienceFrames) {
+        zephra::sdk::AdsHelper* ads = zephra::sdk::AdsHelper::Instance;
+        const bool showing = ads && ads->isAdsShowing;
+        if (showing || resultFrames_ < kAdSettleFrames || framesSinceAd_ < kAdSettleFrames) return false;
+    }
+    return PressContinue();
+}
+
 void SimBot::ResetRunStats() {
     stats_ = BotRunStats{};
+    bonusTried_ = false;
+    resultFrames_ = 0;
+    framesSinceAd_ = kAdSettleFrames;
     GameController* gc = GameController::Instance;
     lastStar_ = gc ? gc->totalStar : 0;
     runStart_ = scene_.time().time;
@@ -108,6 +169,10 @@ void SimBot::BeforeStep() {
     if (tapHeld_) {
         engine::RoutePointerUp(scene_, kTapPointer, scene_.system<engine::Input>().mousePosition());
         tapHeld_ = false;
+    }
+    if (watchAd()) {
+        releaseStick();
+        return;
     }
     if (!gc || gc->stateGame != GameEnum::GameState::Ingame || kind_ == "idle") {
         releaseStick();
@@ -202,9 +267,23 @@ void SimBot::fireCombo() {
     GameController* gc = GameController::Instance;
     UIInGame* hud = refs_.screens.hud;
     if (!gc || !hud) return;
-    engine::ui::Button* b = hud->comboBtns[2].get();
-    if (!b || !b->interactable || !b->gameObject().activeInHierarchy()) return;
-    if (press(kCombo3Path)) ++stats_.combosFired;
+    // Skills 1 and 2 (each through a rewarded ad), taking turns, then the ultimate. After asking
+    // for an ad the bot leaves skills 1 and 2 alone for a while: with no ad ready the button stays
+    // lit, and a player would not tap it three times a second.
+    auto ready = [&](int i) {
+        engine::ui::Button* b = hud->comboBtns[static_cast<size_t>(i)].get();
+        return b && b->interactable && b->gameObject().activeInHierarchy();
+    };
+    if (frame_ >= adComboFrame_) {
+        for (int i : {nextAdCombo_, 1 - nextAdCombo_}) {
+            if (!ready(i) || !press(kComboPaths[i])) continue;
+            ++stats_.combosFired;
+            nextAdCombo_ = 1 - i;
+            adComboFrame_ = frame_ + kAdComboPauseFrames;
+            return;
+        }
+    }
+    if (ready(2) && press(kComboPaths[2])) ++stats_.combosFired;
 }
 
 void SimBot::steer() {

@@ -1,14 +1,19 @@
 #pragma once
 // A bot that plays the game through its own buttons, the way a player would: it starts a run
-// with the menu's play button, taps enemies, buys in-run upgrades it can afford, fires combo 3
-// when it is ready, steers with the joystick on foot, and leaves the result screen with its
-// continue button.
+// with the menu's play button, taps enemies, buys in-run upgrades it can afford, fires the combo
+// skills when they are ready (1 and 2 through a rewarded ad), steers with the joystick on foot,
+// claims the result screen's bonus through a rewarded ad and leaves with its continue button.
+// While an ad is on screen it only watches (or, when told to, closes a rewarded ad early).
 
 #include <cstdint>
 #include <string>
 
 #include "engine/core/Scene.h"
 #include "engine/math/Vec.h"
+
+namespace host::adnet {
+class SimMediationSdk;
+}
 
 namespace Quelvane {
 
@@ -21,6 +26,8 @@ struct BotRunStats {
     int taps = 0;
     int upgradesBought = 0;
     int combosFired = 0;
+    int bonusPresses = 0;            // result-screen bonus presses
+    int rewardedSkipped = 0;         // rewarded ads the bot closed early
     double towerFallSeconds = -1.0;  // game seconds from the run's start; -1 while standing
 };
 
@@ -41,6 +48,12 @@ public:
     bool PressPlay();
     // Presses the result screen's continue button; false when it cannot be pressed.
     bool PressContinue();
+    // On the result screen: claims the bonus once, waits for its ad, then continues; true once
+    // the continue button was pressed.
+    bool HandleResult();
+    // The SDK whose ads the bot watches (null: none); with `skipRewarded` it closes every
+    // rewarded ad early, declining the reward.
+    void SetAds(host::adnet::SimMediationSdk* sdk, bool skipRewarded);
     // Leaves the run through the pause panel (credits no coins).
     bool LeaveThroughPause();
     static bool KnownKind(const std::string& kind);
@@ -53,6 +66,8 @@ private:
     void releaseStick();
     bool screenPointOf(engine::Vec3 world, engine::Vec2& screen) const;
     bool press(const char* path);
+    // Whether an ad is on screen; acts on it first when told to skip rewarded ads.
+    bool watchAd();
 
     engine::Scene& scene_;
     GameSceneRefs& refs_;
@@ -65,6 +80,15 @@ private:
     bool tapHeld_ = false;
     engine::Vec2 stickCentre_{};
     float steerAngle_ = 0.0f;
+    host::adnet::SimMediationSdk* ads_ = nullptr;
+    // Ad-gated combo skills: which one to ask next (0 or 1) and the frame from which to ask.
+    int nextAdCombo_ = 0;
+    int64_t adComboFrame_ = 0;
+    bool skipRewarded_ = false;
+    // Result screen: whether the bonus was tried, frames since, frames since an ad was last up.
+    bool bonusTried_ = false;
+    int resultFrames_ = 0;
+    int framesSinceAd_ = 0;
 };
 
 }  // namespace Quelvane

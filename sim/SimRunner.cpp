@@ -17,6 +17,7 @@
 #include "scene/GameScene.h"
 #include "sdk/ads/AdsHelper.h"
 #include "sim/ScriptRunner.h"
+#include "host/adnet/SimMediationSdk.h"
 #include "sim/SimBot.h"
 #include "sim/SimDump.h"
 
@@ -40,22 +41,26 @@ std::map<std::string, int> adRequests(const zephra::sdk::AdsHelper* ads) {
 }
 
 // Steps one frame and moves the wall clock with it (16.666 ms a frame, kept exact over time; moves
-// of the clock made in between, such as a script's, are kept).
+// of the clock made in between, such as a script's, are kept), then releases the ad SDK's events
+// that fell due (they reach the game through its callback queue on the next frame).
 class Stepper {
 public:
-    Stepper(engine::Scene& scene, engine::FakeClock& clock) : scene_(scene), clock_(clock) {}
+    Stepper(engine::Scene& scene, engine::FakeClock& clock, SimAds* ads = nullptr)
+        : scene_(scene), clock_(clock), ads_(ads) {}
     void step() {
         scene_.Step(engine::kFixedStep);
         ++frames_;
         const int64_t elapsed = frames_ * 1000 / 60;
         clock_.advance_ms(elapsed - elapsedMs_);
         elapsedMs_ = elapsed;
+        if (ads_) ads_->pump();
     }
     int64_t frames() const { return frames_; }
 
 private:
     engine::Scene& scene_;
     engine::FakeClock& clock_;
+    SimAds* ads_;
     int64_t frames_ = 0;
     int64_t elapsedMs_ = 0;
 };
@@ -72,13 +77,19 @@ bool RunSimulation(const SimConfig& config, const std::function<void(const std::
     engine::SceneOptions opts;
     opts.clock = &clock;
     opts.seed = config.seed;
+    SimAds ads(config.ads, config.seed, clock);
+    HostServices services = config.services;
+    if (!services.mediation) services.mediation = &ads.sdk();
     engine::Scene scene(opts);
     engine::ui::UiSystem::Of(scene).SetScreen({540, 960});
-    GameSceneRefs refs = BuildGameScene(scene, config.services);
-    Stepper stepper(scene, clock);
+    GameSceneRefs refs = BuildGameScene(scene, services);
+    ads.attach(scene, refs.ads);
+    Stepper stepper(scene, clock, &ads);
     stepper.step();  // loading finishes, the menu comes up
+    if (!ads.applyConfig()) return false;
 
     SimBot bot(scene, refs, config.bot);
+    if (services.mediation == &ads.sdk()) bot.SetAds(&ads.sdk(), config.ads.skipRewarded);
     const int64_t maxFrames = static_cast<int64_t>(config.maxMinutes * 60.0 * 60.0);
     for (int run = 1; run <= config.runs; ++run) {
         GameController* gc = GameController::Instance;
@@ -97,7 +108,9 @@ bool RunSimulation(const SimConfig& config, const std::function<void(const std::
             return false;
         }
         bot.ResetRunStats();
+        ads.setRun(run);
         const std::map<std::string, int> adsBefore = adRequests(refs.ads);
+        const SimAds::Totals adTotalsBefore = ads.totals();
         const double t0 = scene.time().time;
         const int64_t f0 = stepper.frames();
         bool leftEarly = false;
@@ -111,7 +124,7 @@ bool RunSimulation(const SimConfig& config, const std::function<void(const std::
                 current = gc->m_CurrEnemy;
                 coins = gc->totalCoin;
             }
-            if (gc->stateGame == GameState::Lose && bot.PressContinue()) break;
+            if (gc->stateGame == GameState::Lose && bot.HandleResult()) break;
             if (gc->stateGame == GameState::Menu) break;
             if (gc->stateGame == GameState::Ingame && stepper.frames() - f0 >= maxFrames) {
                 leftEarly = bot.LeaveThroughPause();
@@ -133,11 +146,11 @@ bool RunSimulation(const SimConfig& config, const std::function<void(const std::
 
         const BotRunStats& s = bot.stats();
         std::map<std::string, int> adsAfter = adRequests(refs.ads);
-        engine::OrderedJson ads = engine::OrderedJson::object();
+        engine::OrderedJson adsAsked = engine::OrderedJson::object();
         for (const auto& [where, n] : adsAfter) {
             auto it = adsBefore.find(where);
             int d = n - (it == adsBefore.end() ? 0 : it->second);
-            if (d > 0) ads[where] = d;
+            if (d > 0) adsAsked[where] = d;
         }
         engine::OrderedJson line;
         line["run"] = run;
@@ -156,7 +169,13 @@ bool RunSimulation(const SimConfig& config, const std::function<void(const std::
                 static_cast<double>(static_cast<int64_t>(s.towerFallSeconds * 100.0 + 0.5)) / 100.0;
         else
             line["tower_fall_seconds"] = nullptr;
-        line["ads"] = ads;
+        line["ads"] = adsAsked;
+        const SimAds::Totals adRun = ads.totals() - adTotalsBefore;
+        engine::OrderedJson shown = engine::OrderedJson::object();
+        for (const auto& [where, n] : adRun.shownByPlace) shown[where] = n;
+        line["ads_shown"] = shown;
+        line["rewards"] = adRun.rewards;
+        line["ad_revenue"] = static_cast<double>(static_cast<int64_t>(adRun.revenue * 1e6 + 0.5)) / 1e6;
         line["gold"] = zephra::sdk::GameRes::getRes(zephra::sdk::RES_type::GOLD, 0);
         line["upgrades_bought"] = s.upgradesBought;
         line["combos"] = s.combosFired;
@@ -210,7 +229,8 @@ private:
 }  // namespace
 
 bool RunScriptFile(const std::string& path, uint64_t seed,
-                   const std::function<void(const std::string&)>& emit, const HostServices& services) {
+                   const std::function<void(const std::string&)>& emit, const HostServices& services,
+                   const SimAdSettings& adSettings) {
     std::string error;
     auto commands = ScriptRunner::Load(path, error);
     if (!commands) {
@@ -221,11 +241,16 @@ bool RunScriptFile(const std::string& path, uint64_t seed,
     engine::SceneOptions opts;
     opts.clock = &clock;
     opts.seed = seed;
+    SimAds ads(adSettings, seed, clock);
+    HostServices withAds = services;
+    if (!withAds.mediation) withAds.mediation = &ads.sdk();
     engine::Scene scene(opts);
     engine::ui::UiSystem::Of(scene).SetScreen({540, 960});
-    GameSceneRefs refs = BuildGameScene(scene, services);
-    Stepper stepper(scene, clock);
+    GameSceneRefs refs = BuildGameScene(scene, withAds);
+    ads.attach(scene, refs.ads);
+    Stepper stepper(scene, clock, &ads);
     stepper.step();
+    if (!ads.applyConfig()) return false;
     SimScriptHost host(scene, clock, emit);
     ScriptRunner runner(std::move(*commands));
     // Bounded: a script can wait at most a day of game time.

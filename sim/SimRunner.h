@@ -6,6 +6,7 @@
 #include <string>
 
 #include "scene/HostServices.h"
+#include "sim/SimAds.h"
 
 namespace Quelvane {
 
@@ -17,8 +18,11 @@ struct SimConfig {
     double maxMinutes = 30.0;
     // Wall-clock start of the simulated clock (UTC ms); the clock then moves with game frames.
     int64_t clockStartMs = 1767225600000LL;  // 2026-01-01 00:00 UTC
-    // Services and settings handed to the game scene.
+    // Services and settings handed to the game scene. Its mediation SDK, when left null, is a
+    // deterministic simulated one made for the run from `ads` and the seed.
     HostServices services;
+    // Ads: the simulated SDK's profile, the configuration document, the trace, the bot's choice.
+    SimAdSettings ads;
 };
 
 // Runs `config.runs` runs in a fresh scene over the preferences store already opened, calling
@@ -32,8 +36,10 @@ namespace Quelvane {
 
 // Runs a script (the desktop program's format: press, wait, until, tap, clock +Nh, key, dump;
 // screenshot is refused headless) in a fresh scene over the opened store. `emit` receives each
-// dump line. Answers false when the script could not be read or a command failed.
+// dump line. Answers false when the script could not be read or a command failed. Ads come from a
+// deterministic simulated SDK made from `ads` (unless `services` brings an SDK).
 bool RunScriptFile(const std::string& path, uint64_t seed,
-                   const std::function<void(const std::string&)>& emit, const HostServices& services = {});
+                   const std::function<void(const std::string&)>& emit, const HostServices& services = {},
+                   const SimAdSettings& ads = {});
 
 }  // namespace Quelvane

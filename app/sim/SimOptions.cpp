@@ -26,7 +26,8 @@ bool parse_number(const std::string& text, T& out) {
 
 std::string sim_usage() {
     return "usage: quelvane-sim [--seed N] [--runs N] [--bot NAME] [--data-dir DIR] [--max-minutes M]\n"
-           "                    [--script FILE] [--show-store] [--backend URL]\n";
+           "                    [--script FILE] [--show-store] [--backend URL]\n"
+           "                    [--ads-profile FILE] [--ads-config FILE] [--ads-trace FILE] [--skip-rewarded]\n";
 }
 
 std::optional<SimOptions> parse_sim_options(const std::vector<std::string>& args, std::string& error) {
@@ -70,6 +71,14 @@ std::optional<SimOptions> parse_sim_options(const std::vector<std::string>& args
             if (!value(o.dataDir)) return std::nullopt;
         } else if (a == "--script") {
             if (!value(o.script)) return std::nullopt;
+        } else if (a == "--ads-profile") {
+            if (!value(o.adsProfile)) return std::nullopt;
+        } else if (a == "--ads-trace") {
+            if (!value(o.adsTrace)) return std::nullopt;
+        } else if (a == "--ads-config") {
+            if (!value(o.adsConfig)) return std::nullopt;
+        } else if (a == "--skip-rewarded") {
+            o.skipRewarded = true;
         } else if (a == "--backend") {
             if (!value(o.backendUrl)) return std::nullopt;
             if (o.backendUrl.rfind("http://", 0) != 0 && o.backendUrl.rfind("https://", 0) != 0) {

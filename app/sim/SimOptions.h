@@ -18,6 +18,10 @@ struct SimOptions {
     bool showStore = false;    // print the stored resources and levels and stop
     // Base of the backend event log (http(s)), e.g. http://127.0.0.1:PORT/api; empty: offline.
     std::string backendUrl;
+    std::string adsProfile;   // profile of the simulated ad SDK (JSON); empty: the embedded one
+    std::string adsTrace;     // file for one JSON line per ad request; empty: no trace
+    std::string adsConfig;    // the remote advertising keys as a JSON document; empty: none
+    bool skipRewarded = false;  // the bot closes rewarded ads early instead of watching them
     bool help = false;
 };
 

@@ -2,6 +2,7 @@
 // one JSON line is printed per run; --show-store prints the stored resources and levels instead.
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -62,10 +63,25 @@ int main(int argc, char** argv) {
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     };
+    Quelvane::SimAdSettings adSettings;
+    if (!Quelvane::ReadAdFiles(opts->adsProfile, opts->adsConfig, adSettings, error)) {
+        std::fprintf(stderr, "quelvane-sim: %s\n", error.c_str());
+        return 2;
+    }
+    adSettings.skipRewarded = opts->skipRewarded;
+    std::ofstream trace;
+    if (!opts->adsTrace.empty()) {
+        trace.open(opts->adsTrace, std::ios::binary | std::ios::trunc);
+        if (!trace) {
+            std::fprintf(stderr, "quelvane-sim: cannot write the ads trace %s\n", opts->adsTrace.c_str());
+            return 1;
+        }
+        adSettings.traceLine = [&trace](const std::string& line) { trace << line << '\n'; };
+    }
     if (!opts->script.empty()) {
         Quelvane::HostServices services;
         services.backendUrl = opts->backendUrl;
-        bool ok = Quelvane::RunScriptFile(opts->script, opts->seed, print, services);
+        bool ok = Quelvane::RunScriptFile(opts->script, opts->seed, print, services, adSettings);
         engine::prefs().checkpoint();
         return ok ? 0 : 1;
     }
@@ -75,6 +91,7 @@ int main(int argc, char** argv) {
     config.bot = opts->bot;
     config.maxMinutes = opts->maxMinutes;
     config.services.backendUrl = opts->backendUrl;
+    config.ads = adSettings;
     bool ok = Quelvane::RunSimulation(config, print);
     engine::prefs().checkpoint();
     return ok ? 0 : 1;

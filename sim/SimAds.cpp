@@ -1,0 +1,155 @@
+#include "sim/SimAds.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Scene.h"
+#include "engine/json/Json.h"
+#include "engine/log/Log.h"
+#include "host/adnet/SimMediationSdk.h"
+#include "sdk/ads/AdsConfigReader.h"
+#include "sdk/ads/AdsHelper.h"
+
+namespace Quelvane {
+
+namespace {
+
+// Adapter names of the network ids the orchestrator uses.
+const char* networkName(int id) {
+    switch (id) {
+        case 0:
+            return "admob";
+        case 1:
+            return "facebook";
+        case 2:
+            return "unity";
+        case 3:
+            return "ironsource";
+        case 6:
+        case 11:
+            return "max";
+        case 10:
+            return "admobmy";
+        default:
+            return "other";
+    }
+}
+
+double rounded(double v, double unit) {
+    return std::round(v / unit) * unit;
+}
+
+}  // namespace
+
+bool ReadAdFiles(const std::string& profilePath, const std::string& configPath, SimAdSettings& out,
+                 std::string& error) {
+    if (!profilePath.empty()) {
+        auto p = host::adnet::AdProfile::Load(profilePath, error);
+        if (!p) {
+            error = "ads profile: " + error;
+            return false;
+        }
+        out.profile = std::move(*p);
+    }
+    if (!configPath.empty()) {
+        std::ifstream in(configPath, std::ios::binary);
+        if (!in) {
+            error = "ads config: cannot read " + configPath;
+            return false;
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        auto doc = engine::parse_json(text.str(), "ads config");
+        if (!doc || !doc->is_object()) {
+            error = "ads config: " + configPath + " is not a JSON object";
+            return false;
+        }
+        out.configDocument = text.str();
+    }
+    return true;
+}
+
+std::string AdTraceLine(const zephra::sdk::AdTraceRecord& r, int run, double gameSeconds) {
+    engine::OrderedJson line;
+    line["run"] = run;
+    line["game_s"] = rounded(gameSeconds, 0.01);
+    line["wall_ms"] = r.sdkTimeMs;
+    line["place"] = std::string(r.place);
+    line["level"] = r.level;
+    line["kind"] = std::string(zephra::sdk::toString(r.kind));
+    line["verdict"] = std::string(zephra::sdk::toString(r.verdict));
+    if (r.verdict == zephra::sdk::AdTraceVerdict::Shown) {
+        if (r.networkId >= 0) {
+            line["network"] = networkName(r.networkId);
+            line["network_id"] = r.networkId;
+        }
+        if (!r.demandSource.empty()) line["source"] = std::string(r.demandSource);
+    } else {
+        line["rule"] = std::string(zephra::sdk::toString(r.rule));
+    }
+    return line.dump();
+}
+
+SimAds::SimAds(const SimAdSettings& settings, uint64_t seed, const engine::Clock& clock)
+    : settings_(settings) {
+    host::adnet::SimMediationSdk::Options o;
+    o.mode = host::adnet::SimMediationSdk::Mode::Deterministic;
+    o.viewer = host::adnet::SimMediationSdk::Viewer::Auto;
+    // Its own stream of chance, apart from the game's, but from the same seed.
+    o.seed = seed ^ 0xad5eedad5eedULL;
+    o.clock = &clock;
+    if (settings_.profile) o.profile = *settings_.profile;
+    sdk_ = std::make_unique<host::adnet::SimMediationSdk>(std::move(o));
+}
+
+// The scene (and its orchestrator with the sink) is gone before this: nothing to undo.
+SimAds::~SimAds() = default;
+
+void SimAds::attach(engine::Scene& scene, zephra::sdk::AdsHelper* ads) {
+    scene_ = &scene;
+    ads_ = ads;
+    if (!ads_ || !settings_.traceLine) return;
+    ads_->setTraceSink([this](const zephra::sdk::AdTraceRecord& r) {
+        settings_.traceLine(AdTraceLine(r, run_, scene_ ? scene_->time().time : 0.0));
+    });
+}
+
+bool SimAds::applyConfig() {
+    if (settings_.configDocument.empty()) return true;
+    if (!zephra::sdk::AdsConfigReader::readDocument(settings_.configDocument)) {
+        engine::log::error("sim: the ads configuration document was refused (see the lines above)");
+        return false;
+    }
+    return true;
+}
+
+void SimAds::pump() {
+    sdk_->pump();
+}
+
+SimAds::Totals SimAds::totals() const {
+    Totals t;
+    if (ads_) {
+        for (const auto& [k, v] : ads_->fullShown()) t.shownByPlace[k] += v;
+        for (const auto& [k, v] : ads_->giftShown()) t.shownByPlace[k] += v;
+    }
+    const auto s = sdk_->stats();
+    t.rewards = s.rewards;
+    t.revenue = s.revenue;
+    return t;
+}
+
+SimAds::Totals operator-(const SimAds::Totals& after, const SimAds::Totals& before) {
+    SimAds::Totals d;
+    for (const auto& [k, v] : after.shownByPlace) {
+        auto it = before.shownByPlace.find(k);
+        const int n = v - (it == before.shownByPlace.end() ? 0 : it->second);
+        if (n > 0) d.shownByPlace[k] = n;
+    }
+    d.rewards = after.rewards - before.rewards;
+    d.revenue = after.revenue - before.revenue;
+    return d;
+}
+
+}  // namespace Quelvane
