@@ -36,7 +36,8 @@ struct Collected {
 
 Collected Collect() {
     const fs::path root = fs::path(QV_ASSETS_DIR).parent_path();
-    const std::regex call(R"((?:logEvent|LogEvent)\(\s*(?:AnalyticsSender::\w+,\s*)?([^,)]*)\s*(\+)?)");
+    // FIRhelper::logEvent and the ads' pass-through, and the service call with its sender.
+    const std::regex call(R"((?:\blogEvent\(|LogEvent\(\s*AnalyticsSender::\w+,)\s*([^,)]*)\s*(\+)?)");
     const std::regex literal(R"re(^"([^"]*)"$)re");
     const std::regex format(R"re("([A-Za-z][A-Za-z0-9_]*%0?[0-9]*l{0,2}d)")re");
     Collected out;
@@ -97,7 +98,7 @@ TEST(EventNamesTest, CallsWithComputedNamesAreOnlyThePassThroughsOfFormattedName
     // the run-start builder); anything else needs a case here before it can ship.
     const std::set<std::string> known = {
         "AdsHelper.cpp: name", "ResultUI.cpp: name", "FIRhelper.cpp: name", "FIRhelper.cpp: e.name",
-        "GameController.cpp: StartGameEvent(GameRes::GetLevel(Level_type::Normal)"};
+        "GameController.cpp: StartGameEvent(GameRes::GetLevel(Level_type::Normal"};
     for (const std::string& site : Collect().otherCalls) EXPECT_TRUE(known.count(site)) << site;
 }
 
