@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/device/DataFolder.h"
+#include "engine/device/DeviceInfo.h"
 #include "engine/json/Json.h"
 #include "sdk/platform/LogEventApi.h"
 #include "tests/progression/ProgressionFixture.h"
@@ -45,10 +46,10 @@ TEST_F(LogEventApiTest, AddressUsesTheStoredBaseAndDeviceValues) {
             createTime());
 }
 
-TEST_F(LogEventApiTest, AddressFallsBackToTheDefaultBaseAndNoUsableAdvertisingId) {
-    const std::string expected =
-        std::string(LogEventApi::kDefaultLogUrl) +
-        "/login?gameid=0&deviceid=&version=3&platform=ANDROID&country=&createTime=" + createTime();
+TEST_F(LogEventApiTest, AddressFallsBackToTheDefaultBaseAndTheDeviceIdWithoutAUsableAdvertisingId) {
+    const std::string expected = std::string(LogEventApi::kDefaultLogUrl) + "/login?gameid=0&deviceid=" +
+                                 scene->system<engine::DeviceInfo>().device_id() +
+                                 "&version=3&platform=ANDROID&country=&createTime=" + createTime();
     for (const char* ads_id : {"", "ab", "00000000-0000-0000-0000-000000000000"}) {
         store().SetString("key_ads_identify", ads_id);
         EXPECT_EQ(LogEventApi::Instance().getbaseParam(MyEventLog::login), expected) << ads_id;
