@@ -24,7 +24,10 @@ int secondsToMs(int seconds) {
 
 bool parseStepInto(std::string_view text, std::vector<int>& circle, std::vector<int>& re, bool useDefault,
                    std::string_view defaultText) {
-    if (text.empty()) return true;
+    if (text.empty()) {
+        if (useDefault && circle.empty() && re.empty()) ObjectAdsCf::parseStep(defaultText, circle, re);
+        return true;
+    }
     if (!ObjectAdsCf::parseStep(text, circle, re)) {
         engine::log::warning("quillo: step text has an item that is not an integer: " + std::string(text));
         if (!useDefault) return false;
@@ -88,7 +91,7 @@ bool ObjectAdsCf::changeTypeBanner() const {
 }
 
 bool ObjectAdsCf::parSerStepBN(std::string_view text, bool useDefault) {
-    if (text.empty()) return true;
+    if (text.empty()) return parseStepInto(text, bnStepShowCircle, bnStepShowRe, useDefault, kDefaultStepBN);
     std::string_view parsed = text;
     if (AdsHelper::Instance && changeTypeBanner()) parsed = "cir:0";
     engine::log::info("quillo: isChangeBNStatic=" + std::to_string(isChangeBNStatic) +
@@ -97,13 +100,15 @@ bool ObjectAdsCf::parSerStepBN(std::string_view text, bool useDefault) {
 }
 
 bool ObjectAdsCf::parSerStepFull(std::string_view text, bool useDefault) {
-    if (text.empty()) return true;
+    if (text.empty())
+        return parseStepInto(text, fullStepShowCircle, fullStepShowRe, useDefault, kDefaultStepFull);
     engine::log::info("quillo: parSerStepFull=" + std::string(text));
     return parseStepInto(text, fullStepShowCircle, fullStepShowRe, useDefault, kDefaultStepFull);
 }
 
 bool ObjectAdsCf::parSerStepGift(std::string_view text, bool useDefault) {
-    if (text.empty()) return true;
+    if (text.empty())
+        return parseStepInto(text, giftStepShowCircle, giftStepShowRe, useDefault, kDefaultStepGift);
     engine::log::info("quillo: parSerStepGift=" + std::string(text));
     return parseStepInto(text, giftStepShowCircle, giftStepShowRe, useDefault, kDefaultStepGift);
 }
