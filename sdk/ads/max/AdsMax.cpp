@@ -399,7 +399,8 @@ void AdsMax::onInterstitialLoaded(const std::string& id, const AdInfo& info) {
         AdsMax* m = weak.get();
         if (!m) return;
         if (status == 3) {
-            m->tryLoadFull(false);  // the fill is thrown away; the request reports nothing
+            m->cbFullLoad = nullptr;  // the fill is thrown away; the request reports nothing
+            m->tryLoadFull(false);
             return;
         }
         AdCallBack cb = std::move(m->cbFullLoad);
@@ -551,6 +552,7 @@ void AdsMax::onRewardedLoaded(const std::string& id, const AdInfo& info) {
         AdsMax* m = weak.get();
         if (!m) return;
         if (status == 3) {
+            m->cbGiftLoad = nullptr;
             m->tryloadGift();
             return;
         }
