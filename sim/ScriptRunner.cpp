@@ -1,9 +1,11 @@
 #include "sim/ScriptRunner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "engine/log/Log.h"
 
@@ -66,6 +68,11 @@ std::optional<std::vector<ScriptRunner::Command>> ScriptRunner::Parse(std::strin
             if (!number(s, c.value) || c.value < 0 || !rest.empty())
                 return bad("wait needs a number of seconds");
             c.kind = Kind::Wait;
+        } else if (verb == "settle") {
+            std::string_view s = word(rest);
+            if (!number(s, c.value) || c.value < 0 || !rest.empty())
+                return bad("settle needs a number of seconds");
+            c.kind = Kind::Settle;
         } else if (verb == "until") {
             std::string_view s = word(rest);
             if (!number(s, c.value) || c.value < 0 || rest.empty())
@@ -122,6 +129,22 @@ void ScriptRunner::update(double seconds, Host& host) {
     using Kind = Command::Kind;
     const double dt = std::isfinite(seconds) && seconds > 0 ? seconds : 0.0;
     wait_ -= dt;
+    if (settling_) {
+        const Command& c = commands_[next_ - 1];
+        if (!host.busy()) {
+            settling_ = false;
+        } else if (std::chrono::steady_clock::now() >= settleDeadline_) {
+            settling_ = false;
+            ++failures_;
+            engine::log::warning("script line " + std::to_string(c.line) +
+                                 ": network work still in flight after " + std::to_string(c.value) + " s");
+        } else {
+            // Real time for the network: about one frame of it per frame.
+            std::this_thread::sleep_for(std::chrono::duration<double>(std::min(dt, 0.05)));
+            if (wait_ < 0) wait_ = 0;
+            return;
+        }
+    }
     if (waitingFor_) {
         const Command& c = commands_[next_ - 1];
         if (host.shown(c.text)) {
@@ -136,7 +159,7 @@ void ScriptRunner::update(double seconds, Host& host) {
             return;
         }
     }
-    while (!waitingFor_ && wait_ <= 1e-9 && next_ < commands_.size()) {
+    while (!waitingFor_ && !settling_ && wait_ <= 1e-9 && next_ < commands_.size()) {
         const Command& c = commands_[next_++];
         bool ok = true;
         switch (c.kind) {
@@ -160,6 +183,14 @@ void ScriptRunner::update(double seconds, Host& host) {
                 break;
             case Kind::Dump:
                 ok = host.dump();
+                break;
+            case Kind::Settle:
+                if (host.busy()) {
+                    settling_ = true;
+                    settleDeadline_ = std::chrono::steady_clock::now() +
+                                      std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                          std::chrono::duration<double>(c.value));
+                }
                 break;
             case Kind::Until:
                 if (!host.shown(c.text)) {

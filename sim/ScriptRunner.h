@@ -8,8 +8,11 @@
 //   key <name>              presses and releases a key (escape, space, w, a, s, d, left, right, up, down)
 //   screenshot <path>       writes the current frame as PNG
 //   dump                    prints the game's state
+//   settle <seconds>        lets the game run until no network work is in flight (fails after
+//                           <seconds> of wall time)
 // Blank lines and lines starting with '#' are skipped. Parse errors name their line.
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,7 +25,7 @@ class ScriptRunner {
 public:
     // One command of a script.
     struct Command {
-        enum class Kind { Press, Wait, Tap, Clock, Key, Screenshot, Dump, Until };
+        enum class Kind { Press, Wait, Tap, Clock, Key, Screenshot, Dump, Until, Settle };
         Kind kind = Kind::Wait;
         // Widget path, key name or file path.
         std::string text;
@@ -46,6 +49,8 @@ public:
         virtual bool dump() = 0;
         // Whether the object at a path from the scene's roots exists and is active in the hierarchy.
         virtual bool shown(const std::string& path) = 0;
+        // Whether network work (web requests, event-log deliveries) is in flight.
+        virtual bool busy() { return false; }
     };
 
     // The commands of a script text; none, with `error` as "line N: ...", when a line is bad.
@@ -58,7 +63,7 @@ public:
     // Runs every command due after `seconds` more of game time (waits count it down).
     void update(double seconds, Host& host);
     // Whether every command has run.
-    bool finished() const { return next_ >= commands_.size() && wait_ <= 0 && !waitingFor_; }
+    bool finished() const { return next_ >= commands_.size() && wait_ <= 0 && !waitingFor_ && !settling_; }
     // Commands whose action failed (each logged with its line).
     int failures() const { return failures_; }
     // Commands run so far.
@@ -71,6 +76,9 @@ private:
     // An until command is holding the script; the game time it has left.
     bool waitingFor_ = false;
     double untilLeft_ = 0;
+    // A settle command is holding the script until this wall-clock moment.
+    bool settling_ = false;
+    std::chrono::steady_clock::time_point settleDeadline_;
     int failures_ = 0;
 };
 

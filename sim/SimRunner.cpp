@@ -11,11 +11,13 @@
 #include "engine/time/Clock.h"
 #include "engine/ui/UiProbe.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/web/WebRequests.h"
 #include "game/GameController.h"
 #include "progression/GameRes.h"
 #include "progression/ResTypes.h"
 #include "scene/GameScene.h"
 #include "sdk/ads/AdsHelper.h"
+#include "sdk/platform/LogEventApi.h"
 #include "sim/ScriptRunner.h"
 #include "host/adnet/SimMediationSdk.h"
 #include "sim/SimBot.h"
@@ -218,6 +220,11 @@ public:
     bool shown(const std::string& path) override {
         engine::GameObject* g = scene_.Find(path);
         return g && g->activeInHierarchy();
+    }
+    bool busy() override {
+        auto* web = scene_.find_system<engine::WebRequests>();
+        return (web && web->client().in_flight() > 0) ||
+               Myapi::LogEventApi::Instance().sending();
     }
 
 private:
