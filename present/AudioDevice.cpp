@@ -153,6 +153,16 @@ void AudioDevice::submit(const engine::AudioEvent& e) {
     }
 }
 
+void AudioDevice::setHeld(bool held) {
+    std::lock_guard lock(mutex_);
+    held_ = held;
+}
+
+bool AudioDevice::held() const {
+    std::lock_guard lock(mutex_);
+    return held_;
+}
+
 void AudioDevice::source_removed(uint32_t sourceId) {
     std::lock_guard lock(mutex_);
     for (Voice& v : voices_) {
@@ -164,7 +174,7 @@ void AudioDevice::mix(float* out, int frames, int channels) {
     if (!out || frames <= 0 || channels <= 0) return;
     std::fill(out, out + static_cast<size_t>(frames) * channels, 0.0f);
     std::lock_guard lock(mutex_);
-    if (allPaused_) return;
+    if (allPaused_ || held_) return;
     for (Voice& v : voices_) {
         if (!v.active || v.paused || !v.clip) continue;
         const auto& s = v.clip->samples();

@@ -44,6 +44,10 @@ public:
     void mix(float* out, int frames, int channels);
     // Voices sounding now (for tests).
     int activeVoices() const;
+    // Holds all output (silence, nothing advances) while a full-screen ad is up, apart from the
+    // game's own pause; false lets it go on where it stopped.
+    void setHeld(bool held);
+    bool held() const;
 
 private:
     struct Voice {
@@ -69,6 +73,7 @@ private:
     int rate_ = 44100;
     int channels_ = 2;
     bool allPaused_ = false;
+    bool held_ = false;
     bool audio_ = false;
     uint64_t counter_ = 0;
 };
