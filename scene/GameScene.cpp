@@ -18,6 +18,7 @@
 #include "scene/SoundBank.h"
 #include "sdk/ads/AdsHelper.h"
 #include "sdk/platform/ApiManager.h"
+#include "sdk/platform/ImageLoader.h"
 #include "sdk/platform/FIRhelper.h"
 #include "sdk/platform/MainThreadDispatcher.h"
 #include "ui/SDKManager.h"
@@ -48,6 +49,7 @@ void NameGameLayers(engine::Scene& scene) {
 
 static void BuildApiManager(engine::Scene& scene, engine::GameObject& sdk, const HostServices& services) {
     auto* api = scene.CreateObject("ApiManager", &sdk.transform())->AddComponent<Myapi::ApiManager>();
+    scene.CreateObject("ImageLoader", &sdk.transform())->AddComponent<zephra::sdk::ImageLoader>();
     api->baseAppUrl = services.backendUrl;
     api->timeOnlineUrl = services.timeOnlineUrl;
     if (!services.backendUrl.empty()) {
