@@ -19,7 +19,9 @@
 #include "sdk/ads/AdsHelper.h"
 #include "sdk/platform/ApiManager.h"
 #include "sdk/platform/ImageLoader.h"
+#include "engine/device/DataFolder.h"
 #include "sdk/platform/FIRhelper.h"
+#include "sdk/platform/GameHelper.h"
 #include "sdk/platform/MainThreadDispatcher.h"
 #include "ui/SDKManager.h"
 
@@ -63,6 +65,22 @@ static void BuildApiManager(engine::Scene& scene, engine::GameObject& sdk, const
     }
 }
 
+// The analytics bridge's services: the program's stand-ins and the remote configuration's address.
+static zephra::sdk::FirServices FirServicesOf(const HostServices& services) {
+    zephra::sdk::FirServices fir;
+    fir.analytics = services.analytics;
+    fir.messaging = services.messaging;
+    fir.dependencies = services.dependencies;
+    if (!services.remoteConfigUrl.empty()) {
+        host::services::RemoteConfigClient::Settings rc;
+        rc.url = services.remoteConfigUrl;
+        rc.minimumFetchInterval = std::chrono::seconds(std::max(0, services.remoteConfigIntervalSeconds));
+        rc.cacheFile = engine::data_folder() / "remote_config.json";
+        fir.remoteConfig = rc;
+    }
+    return fir;
+}
+
 GameSceneRefs BuildGameScene(engine::Scene& scene, const HostServices& services) {
     (void)services;  // read by the SDK objects as they take their services
     GameSceneRefs refs;
@@ -73,8 +91,10 @@ GameSceneRefs BuildGameScene(engine::Scene& scene, const HostServices& services)
     refs.sdk = sdk->AddComponent<zephra::sdk::SDKManager>();
     refs.dispatcher = scene.CreateObject("MainThreadDispatcher", &sdk->transform())
                           ->AddComponent<zephra::sdk::MainThreadDispatcher>();
+    // The platform bridge sits on the SDK object; it takes the dispatcher made just above.
+    sdk->AddComponent<zephra::sdk::GameHelper>(services.android);
     refs.analytics =
-        scene.CreateObject("FIRhelper", &sdk->transform())->AddComponent<zephra::sdk::FIRhelper>();
+        scene.CreateObject("FIRhelper", &sdk->transform())->AddComponent<zephra::sdk::FIRhelper>(FirServicesOf(services));
     refs.ads = BuildAdsObjects(scene, &sdk->transform(), zephra::sdk::AdsSettings::Load(), services.mediation).helper;
     BuildApiManager(scene, *sdk, services);
 

@@ -9,6 +9,14 @@
 namespace host::adnet {
 class MediationSdk;
 }  // namespace host::adnet
+namespace host::android {
+class GameUtil;
+}  // namespace host::android
+namespace host::services {
+class AnalyticsService;
+class MessagingService;
+class DependencyCheck;
+}  // namespace host::services
 
 namespace Quelvane {
 
@@ -22,6 +30,17 @@ struct HostServices {
     // Address whose Date header gives the online time; empty: the origin of backendUrl + "/time"
     // when that is set, else none.
     std::string timeOnlineUrl;
+    // The Android side the platform bridge calls; null: every call answers its neutral value.
+    host::android::GameUtil* android = nullptr;
+    // Analytics (events and user properties), messaging and the services' dependency check;
+    // null: the analytics bridge keeps its events queued and mirrors them nowhere.
+    host::services::AnalyticsService* analytics = nullptr;
+    host::services::MessagingService* messaging = nullptr;
+    host::services::DependencyCheck* dependencies = nullptr;
+    // Address of the remote configuration document (https, or http on loopback); empty: none fetched.
+    std::string remoteConfigUrl;
+    // Least time between two fetches that reach the server, in seconds (0 in development).
+    int remoteConfigIntervalSeconds = 12 * 3600;
 };
 
 }  // namespace Quelvane

@@ -13,6 +13,9 @@
 #include "present/RunPause.h"
 #include "present/Screenshot.h"
 #include "present/Synth.h"
+#include "host/adnet/SimMediationSdk.h"
+#include "sdk/ads/AdsConfigReader.h"
+#include "sdk/ads/AdsHelper.h"
 #if __has_include("scene/GameScene.h")
 #include "scene/GameScene.h"
 #include "scene/SoundBank.h"
@@ -50,6 +53,18 @@ bool DesktopGame::start() {
         }
         script_.emplace(std::move(*commands));
     }
+    std::string adError;
+    if (!Quelvane::ReadAdFiles(options_.adsProfile, options_.adsConfig, adSettings_, adError)) {
+        std::fprintf(stderr, "quelvane: %s\n", adError.c_str());
+        return false;
+    }
+    if (!options_.adsTrace.empty()) {
+        adTrace_.open(options_.adsTrace, std::ios::binary | std::ios::trunc);
+        if (!adTrace_) {
+            std::fprintf(stderr, "quelvane: cannot write the ads trace %s\n", options_.adsTrace.c_str());
+            return false;
+        }
+    }
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     present::GameWindow::Options wo;
     wo.width = options_.width;
@@ -76,7 +91,41 @@ void DesktopGame::buildScene() {
     if (!options_.demo) {
         Quelvane::HostServices services;
         services.backendUrl = options_.backendUrl;
-        Quelvane::BuildGameScene(*scene_, services);
+        if (!platform_) {
+            platform_ = std::make_unique<host::services::PlatformStandIns>(host::services::PlatformStandIns::Settings{
+                .country = options_.country,
+                .language = options_.language,
+                .adsId = options_.adsId,
+                .dataFolder = engine::data_folder(),
+                .openLinks = true});
+        }
+        services.android = &platform_->android();
+        services.analytics = &platform_->analytics();
+        services.messaging = &platform_->messaging();
+        services.dependencies = &platform_->dependencies();
+        services.remoteConfigUrl = options_.remoteConfigUrl;
+        // A loopback address is the development backend: no minimum interval between fetches.
+        if (options_.remoteConfigUrl.rfind("http://", 0) == 0) services.remoteConfigIntervalSeconds = 0;
+        if (!adSdk_) {
+            // Ads on their own thread and the machine's clock (not the script's shifted one), shown
+            // as test ads that the player closes.
+            host::adnet::SimMediationSdk::Options ao;
+            ao.mode = host::adnet::SimMediationSdk::Mode::Threaded;
+            ao.viewer = host::adnet::SimMediationSdk::Viewer::Interactive;
+            ao.seed = options_.seed;
+            if (adSettings_.profile) ao.profile = *adSettings_.profile;
+            adSdk_ = std::make_unique<host::adnet::SimMediationSdk>(std::move(ao));
+            adOverlay_ = std::make_unique<present::TestAdOverlay>(adSdk_.get());
+        }
+        services.mediation = adSdk_.get();
+        Quelvane::GameSceneRefs refs = Quelvane::BuildGameScene(*scene_, services);
+        if (refs.ads && adTrace_.is_open()) {
+            engine::Scene* scene = scene_.get();
+            refs.ads->setTraceSink([this, scene](const zephra::sdk::AdTraceRecord& r) {
+                adTrace_ << Quelvane::AdTraceLine(r, 0, scene->time().time) << '\n';
+                adTrace_.flush();
+            });
+        }
     } else
 #endif
     {
@@ -92,8 +141,15 @@ void DesktopGame::buildScene() {
 #endif
     fit();
 #ifdef QV_HAS_GAME_SCENE
-    // One frame finishes loading (the main menu comes up).
-    if (!options_.demo) scene_->Step(engine::kFixedStep);
+    // One frame finishes loading (the main menu comes up); then the advertising keys given on the
+    // command line arrive, as the remote configuration would deliver them.
+    if (!options_.demo) {
+        scene_->Step(engine::kFixedStep);
+        if (!adSettings_.configDocument.empty() &&
+            !zephra::sdk::AdsConfigReader::readDocument(adSettings_.configDocument))
+            std::fprintf(stderr, "quelvane: the ads configuration %s was refused (see the log)\n",
+                         options_.adsConfig.c_str());
+    }
 #endif
 }
 
@@ -135,6 +191,10 @@ bool DesktopGame::key(const std::string& name) {
 
 bool DesktopGame::screenshot(const std::string& path) {
     renderer_.draw(*scene_);
+    if (adOverlay_) {
+        adOverlay_->update();
+        adOverlay_->draw(window_.renderer(), renderer_.text(), window_.width(), window_.height());
+    }
     return present::Screenshot::Save(window_.renderer(), path);
 }
 
@@ -151,9 +211,21 @@ bool DesktopGame::dump() {
     return true;
 }
 
+void DesktopGame::followAds() {
+    if (!adOverlay_) return;
+    adOverlay_->update();
+    const bool covering = adOverlay_->covering();
+    // A press held when the ad came up must not click the game once it goes.
+    if (covering && !adCovering_) router_->releaseAll();
+    adCovering_ = covering;
+    audio_.setHeld(covering);
+}
+
 void DesktopGame::frame(double realSeconds) {
+    followAds();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (adOverlay_ && adOverlay_->handle(e, window_.layout())) continue;
         switch (router_->handle(e)) {
             case present::InputRouter::Action::Quit:
                 quit_ = true;
@@ -170,8 +242,9 @@ void DesktopGame::frame(double realSeconds) {
                 fit();
                 break;
             case present::InputRouter::Action::FocusLost:
-                // A run pauses with its pause panel, which stays up until the player resumes.
-                if (options_.pauseOnFocusLoss) present::RunPause::FocusLost(*scene_);
+                // A run pauses with its pause panel, which stays up until the player resumes; while
+                // a test ad is up the ad has the screen (an interstitial has stopped the run already).
+                if (options_.pauseOnFocusLoss && !adCovering_) present::RunPause::FocusLost(*scene_);
                 break;
             case present::InputRouter::Action::Back:
                 present::RunPause::Back(*scene_);
@@ -202,8 +275,10 @@ void DesktopGame::frame(double realSeconds) {
     }
     // Without a display nobody sees the frames: they are drawn only for screenshots, so a
     // script runs through minutes of play quickly.
+    followAds();
     if (!headless_) {
         renderer_.draw(*scene_);
+        if (adOverlay_) adOverlay_->draw(window_.renderer(), renderer_.text(), window_.width(), window_.height());
         window_.present();
     }
 }

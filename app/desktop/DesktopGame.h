@@ -2,21 +2,28 @@
 // The desktop game: the window, the scene, sound, input and the fixed-step frame loop, driven by
 // the player or by a script.
 
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "app/desktop/DesktopOptions.h"
 #include "app/desktop/ShiftedClock.h"
+#include "host/services/PlatformStandIns.h"
 #include "present/AudioDevice.h"
 #include "present/FrameStepper.h"
 #include "present/GameWindow.h"
 #include "present/InputRouter.h"
 #include "present/Renderer.h"
+#include "present/TestAdOverlay.h"
 #include "sim/ScriptRunner.h"
+#include "sim/SimAds.h"
 
 namespace engine {
 class Scene;
+}
+namespace host::adnet {
+class SimMediationSdk;
 }
 
 namespace qvapp {
@@ -42,6 +49,8 @@ private:
     void buildScene();
     void fit();
     void frame(double realSeconds);
+    // Follows the test-ad screen: input taken from the game while an ad is up, sound held.
+    void followAds();
 
     DesktopOptions options_;
     ShiftedClock clock_;
@@ -49,6 +58,15 @@ private:
     present::AudioDevice audio_;
     present::Renderer renderer_;
     present::FrameStepper stepper_;
+    // The phone's platform services; made before the scene and outliving it.
+    std::unique_ptr<host::services::PlatformStandIns> platform_;
+    // The simulated mediation SDK (its own thread, real time) and its test-ad screen; made before
+    // the scene and outliving it (the adapters leave it as the scene goes).
+    Quelvane::SimAdSettings adSettings_;
+    std::ofstream adTrace_;
+    std::unique_ptr<host::adnet::SimMediationSdk> adSdk_;
+    std::unique_ptr<present::TestAdOverlay> adOverlay_;
+    bool adCovering_ = false;
     std::unique_ptr<engine::Scene> scene_;
     std::unique_ptr<present::InputRouter> router_;
     std::optional<Quelvane::ScriptRunner> script_;

@@ -1,6 +1,8 @@
 #include "app/desktop/DesktopOptions.h"
 
 #include <charconv>
+
+#include "host/services/PlatformStandIns.h"
 #include <cmath>
 #include <cstdlib>
 
@@ -28,7 +30,9 @@ bool parse_int(const std::string& s, T& out) {
 std::string desktop_usage() {
     return "usage: quelvane [--data-dir DIR] [--seed N] [--size WxH] [--fullscreen] [--script FILE]\n"
            "                [--screenshot PATH [--screenshot-at SECONDS]] [--quit-after SECONDS]\n"
-           "                [--no-pause-on-focus-loss] [--demo] [--backend URL]\n";
+           "                [--no-pause-on-focus-loss] [--demo] [--backend URL]\n"
+           "                [--country CC] [--language LL] [--ads-id ID] [--remote-config URL]\n"
+           "                [--ads-profile FILE] [--ads-config FILE] [--ads-trace FILE]\n";
 }
 
 std::optional<DesktopOptions> parse_desktop_options(const std::vector<std::string>& args,
@@ -66,6 +70,13 @@ std::optional<DesktopOptions> parse_desktop_options(const std::vector<std::strin
                 return std::nullopt;
             }
             o.backendUrl = v;
+        } else if (a == "--country" || a == "--language" || a == "--ads-id" || a == "--remote-config") {
+            if (!value()) return std::nullopt;
+            if (!host::services::PlatformStandIns::CheckOption(a, v, error)) return std::nullopt;
+            (a == "--country" ? o.country : a == "--language" ? o.language : a == "--ads-id" ? o.adsId : o.remoteConfigUrl) = v;
+        } else if (a == "--ads-profile" || a == "--ads-config" || a == "--ads-trace") {
+            if (!value()) return std::nullopt;
+            (a == "--ads-profile" ? o.adsProfile : a == "--ads-config" ? o.adsConfig : o.adsTrace) = v;
         } else if (a == "--screenshot") {
             if (!value()) return std::nullopt;
             o.screenshot = v;

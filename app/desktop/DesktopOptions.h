@@ -22,6 +22,18 @@ struct DesktopOptions {
     bool demo = false;  // the renderer's demo arena instead of the game
     // Base of the backend event log (http(s)), e.g. http://127.0.0.1:PORT/api; empty: offline.
     std::string backendUrl;
+    // The device's country, language and advertising identifier as the Android side reports them
+    // (empty: no country, so the game asks and none comes; the locale's language; a random id).
+    std::string country;
+    std::string language;
+    std::string adsId;
+    // Address of the remote configuration document (https, or http on loopback); empty: none.
+    std::string remoteConfigUrl;
+    // Ads: profile of the simulated mediation SDK (JSON, empty: the embedded one), the remote
+    // advertising keys as one JSON document (empty: none), a file for one line per ad request.
+    std::string adsProfile;
+    std::string adsConfig;
+    std::string adsTrace;
     bool help = false;
 };
 

@@ -1,6 +1,8 @@
 #include "app/sim/SimOptions.h"
 
 #include <charconv>
+
+#include "host/services/PlatformStandIns.h"
 #include <cstdlib>
 
 namespace qvapp {
@@ -27,6 +29,7 @@ bool parse_number(const std::string& text, T& out) {
 std::string sim_usage() {
     return "usage: quelvane-sim [--seed N] [--runs N] [--bot NAME] [--data-dir DIR] [--max-minutes M]\n"
            "                    [--script FILE] [--show-store] [--backend URL]\n"
+           "                    [--country CC] [--language LL] [--ads-id ID] [--remote-config URL]\n"
            "                    [--ads-profile FILE] [--ads-config FILE] [--ads-trace FILE] [--skip-rewarded]\n";
 }
 
@@ -79,6 +82,10 @@ std::optional<SimOptions> parse_sim_options(const std::vector<std::string>& args
             if (!value(o.adsConfig)) return std::nullopt;
         } else if (a == "--skip-rewarded") {
             o.skipRewarded = true;
+        } else if (a == "--country" || a == "--language" || a == "--ads-id" || a == "--remote-config") {
+            if (!value(v)) return std::nullopt;
+            if (!host::services::PlatformStandIns::CheckOption(a, v, error)) return std::nullopt;
+            (a == "--country" ? o.country : a == "--language" ? o.language : a == "--ads-id" ? o.adsId : o.remoteConfigUrl) = v;
         } else if (a == "--backend") {
             if (!value(o.backendUrl)) return std::nullopt;
             if (o.backendUrl.rfind("http://", 0) != 0 && o.backendUrl.rfind("https://", 0) != 0) {

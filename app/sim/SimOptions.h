@@ -18,6 +18,13 @@ struct SimOptions {
     bool showStore = false;    // print the stored resources and levels and stop
     // Base of the backend event log (http(s)), e.g. http://127.0.0.1:PORT/api; empty: offline.
     std::string backendUrl;
+    // The device's country, language and advertising identifier as the Android side reports them
+    // (empty: no country, so the game asks and none comes; the locale's language; a random id).
+    std::string country;
+    std::string language;
+    std::string adsId;
+    // Address of the remote configuration document (https, or http on loopback); empty: none.
+    std::string remoteConfigUrl;
     std::string adsProfile;   // profile of the simulated ad SDK (JSON); empty: the embedded one
     std::string adsTrace;     // file for one JSON line per ad request; empty: no trace
     std::string adsConfig;    // the remote advertising keys as a JSON document; empty: none

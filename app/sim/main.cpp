@@ -11,6 +11,7 @@
 #include "engine/json/Json.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/Prefs.h"
+#include "host/services/PlatformStandIns.h"
 #include "progression/GameRes.h"
 #include "progression/ResTypes.h"
 #include "sim/SimRunner.h"
@@ -78,9 +79,25 @@ int main(int argc, char** argv) {
         }
         adSettings.traceLine = [&trace](const std::string& line) { trace << line << '\n'; };
     }
+    // The phone's platform services (links are only logged here); they outlive every scene below.
+    host::services::PlatformStandIns platform({.country = opts->country,
+                                               .language = opts->language,
+                                               .adsId = opts->adsId,
+                                               .dataFolder = engine::data_folder(),
+                                               .openLinks = false});
+    auto platformServices = [&](Quelvane::HostServices& services) {
+        services.android = &platform.android();
+        services.analytics = &platform.analytics();
+        services.messaging = &platform.messaging();
+        services.dependencies = &platform.dependencies();
+        services.remoteConfigUrl = opts->remoteConfigUrl;
+        // A loopback address is the development backend: no minimum interval between fetches.
+        if (opts->remoteConfigUrl.rfind("http://", 0) == 0) services.remoteConfigIntervalSeconds = 0;
+    };
     if (!opts->script.empty()) {
         Quelvane::HostServices services;
         services.backendUrl = opts->backendUrl;
+        platformServices(services);
         bool ok = Quelvane::RunScriptFile(opts->script, opts->seed, print, services, adSettings);
         engine::prefs().checkpoint();
         return ok ? 0 : 1;
@@ -91,6 +108,7 @@ int main(int argc, char** argv) {
     config.bot = opts->bot;
     config.maxMinutes = opts->maxMinutes;
     config.services.backendUrl = opts->backendUrl;
+    platformServices(config.services);
     config.ads = adSettings;
     bool ok = Quelvane::RunSimulation(config, print);
     engine::prefs().checkpoint();

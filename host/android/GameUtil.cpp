@@ -105,10 +105,11 @@ GameUtil::~GameUtil() {
     worker_.join();
 }
 
-JavaValue GameUtil::CallStatic(std::string_view method, const std::vector<JavaValue>& args) {
+JavaValue GameUtil::CallStatic(std::string_view method, std::span<const JavaValue> args) {
     {
         std::lock_guard lock(mu_);
-        calls_.push_back(CallRecord{std::string(method), args});
+        if (calls_.size() >= kKeptCalls) calls_.erase(calls_.begin(), calls_.begin() + kKeptCalls / 2);
+        calls_.push_back(CallRecord{std::string(method), std::vector<JavaValue>(args.begin(), args.end())});
         if (failing_.count(method) || failing_.count("*")) {
             throw CallFailed("java.lang.RuntimeException in GameUtil." + std::string(method));
         }
@@ -123,7 +124,7 @@ JavaValue GameUtil::CallStatic(std::string_view method, const std::vector<JavaVa
     return dispatch(method, args);
 }
 
-JavaValue GameUtil::dispatch(std::string_view method, const std::vector<JavaValue>& args) {
+JavaValue GameUtil::dispatch(std::string_view method, std::span<const JavaValue> args) {
     if (method == "getLanguageCode") return settings_.language;
     if (method == "getCountryCode") {
         if (!settings_.country.empty())

@@ -17,6 +17,7 @@
 #include <functional>
 #include <mutex>
 #include <set>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -73,7 +74,10 @@ public:
     GameUtil& operator=(const GameUtil&) = delete;
 
     // Calls the static method `method`; throws CallFailed when the call fails. Any thread.
-    JavaValue CallStatic(std::string_view method, const std::vector<JavaValue>& args);
+    JavaValue CallStatic(std::string_view method, std::span<const JavaValue> args);
+    JavaValue CallStatic(std::string_view method, std::initializer_list<JavaValue> args) {
+        return CallStatic(method, std::span<const JavaValue>(args.begin(), args.size()));
+    }
 
     // Where messages go (null: they are dropped). Replacing or clearing it waits for a message being
     // delivered, so after it returns the old sink is never called again. Any thread.
@@ -84,7 +88,9 @@ public:
 
     // Makes every later call of `method` fail ("*" for every method).
     void FailMethod(std::string method);
-    // Calls received so far, oldest first.
+    // Calls kept in the record at most (the oldest are dropped).
+    static constexpr size_t kKeptCalls = 4096;
+    // Calls received so far (the latest kKeptCalls), oldest first.
     std::vector<CallRecord> calls() const;
     // Calls of one method received so far.
     std::vector<CallRecord> calls_of(std::string_view method) const;
@@ -107,7 +113,7 @@ private:
     };
 
     void run();
-    JavaValue dispatch(std::string_view method, const std::vector<JavaValue>& args);
+    JavaValue dispatch(std::string_view method, std::span<const JavaValue> args);
 
     Settings settings_;
     mutable std::mutex mu_;  // calls, failing, pending, stop

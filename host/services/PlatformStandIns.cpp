@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "host/services/RemoteConfigClient.h"
+
 namespace host::services {
 
 namespace {
@@ -20,6 +22,28 @@ bool PlatformStandIns::IsCountryCode(const std::string& code) {
 
 bool PlatformStandIns::IsLanguageCode(const std::string& code) {
     return letters(code);
+}
+
+bool PlatformStandIns::CheckOption(const std::string& option, const std::string& value, std::string& error) {
+    bool ok = true;
+    const char* want = "";
+    if (option == "--country") {
+        ok = IsCountryCode(value);
+        want = "a country code of two or three letters";
+    } else if (option == "--language") {
+        ok = IsLanguageCode(value);
+        want = "a language code of two or three letters";
+    } else if (option == "--ads-id") {
+        ok = !value.empty() && value.size() <= 64 &&
+             std::all_of(value.begin(), value.end(),
+                         [](unsigned char c) { return std::isalnum(c) || c == '-'; });
+        want = "letters, digits and '-' (at most 64)";
+    } else if (option == "--remote-config") {
+        ok = RemoteConfigClient::IsAllowedUrl(value);
+        want = "an https:// address, or http:// on this machine (127.0.0.1, localhost)";
+    }
+    if (!ok) error = option + " wants " + want + ", not '" + value + "'";
+    return ok;
 }
 
 PlatformStandIns::PlatformStandIns(const Settings& settings) {

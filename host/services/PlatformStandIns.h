@@ -36,6 +36,9 @@ public:
     MessagingService& messaging() { return *messaging_; }
     DependencyCheck& dependencies() { return *dependencies_; }
 
+    // Checks the value of one of the programs' options --country, --language, --ads-id and
+    // --remote-config; false with `error` set when it is not acceptable.
+    static bool CheckOption(const std::string& option, const std::string& value, std::string& error);
     // Whether `code` is a plausible country code (two or three ASCII letters).
     static bool IsCountryCode(const std::string& code);
     // Whether `code` is a plausible language code (two or three ASCII letters).

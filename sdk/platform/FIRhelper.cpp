@@ -29,7 +29,7 @@ using host::services::LastFetchStatus;
 
 FIRhelper* FIRhelper::Instance = nullptr;
 FirCallbacks FIRhelper::CBGetconfig;
-std::vector<QueueLogFir> FIRhelper::listWaitLog;
+FirLogRing FIRhelper::listWaitLog{FIRhelper::kMaxWaitLog};
 int FIRhelper::dependencyStatus = 7;
 float FIRhelper::ValueDailyAdRevenew = 0.003f;
 int64_t FIRhelper::AdmobRevenewDivide = 10000000;
@@ -41,8 +41,17 @@ namespace {
 constexpr int kBuildVersion = 3;
 // The app's own package id.
 constexpr const char* kOwnPackage = "com.quelvane.app";
-// Event names kept for events() at most.
-constexpr size_t kKeptNames = 4096;
+// Room made in each slot of an event ring, so usual names fit without allocating.
+constexpr size_t kSlotNameRoom = 48;
+
+// Writes "prefix" + name to the log without building a string.
+void logLine(std::string_view prefix, std::string_view name) {
+    char buf[192];
+    const int n = std::snprintf(buf, sizeof buf, "%.*s%.*s", static_cast<int>(prefix.size()), prefix.data(),
+                                static_cast<int>(std::min<size_t>(name.size(), 160)), name.data());
+    engine::log::info(
+        std::string_view(buf, static_cast<size_t>(std::max(0, std::min<int>(n, sizeof buf - 1)))));
+}
 
 constexpr const char* kDefaultDocument = R"({
   "LvShowRate": "",
@@ -119,6 +128,40 @@ bool showUpdateOf(Sdk* sdk, int ver, int status, const std::string& gameid, cons
 }
 
 }  // namespace
+
+FirLogRing::FirLogRing(size_t capacity) : slots_(std::max<size_t>(capacity, 1)) {
+    for (QueueLogFir& slot : slots_) slot.name.reserve(kSlotNameRoom);
+}
+
+bool FirLogRing::push(std::string_view name, const FirParams* param) {
+    const bool full = count_ == slots_.size();
+    QueueLogFir& slot = slots_[(head_ + count_) % slots_.size()];
+    if (full) {
+        head_ = (head_ + 1) % slots_.size();
+    } else {
+        ++count_;
+    }
+    slot.name.assign(name);
+    if (param) {
+        slot.param = *param;
+    } else {
+        slot.param.reset();
+    }
+    return full;
+}
+
+void FirLogRing::clear() {
+    for (size_t i = 0; i < count_; ++i) slots_[(head_ + i) % slots_.size()].param.reset();
+    head_ = 0;
+    count_ = 0;
+}
+
+std::vector<std::string> FirLogRing::names() const {
+    std::vector<std::string> out;
+    out.reserve(count_);
+    for (size_t i = 0; i < count_; ++i) out.push_back((*this)[i].name);
+    return out;
+}
 
 int FirCallbacks::add(std::function<void()> cb) {
     entries_.emplace_back(++nextId_, std::move(cb));
@@ -242,50 +285,45 @@ void FIRhelper::InitializeFirebase() {
         });
     }
     if (services_.analytics) services_.analytics->LogEvent(AnalyticsSender::Sdk, "login", {}, SdkNowUtcMs());
-    std::vector<QueueLogFir> waiting = std::move(listWaitLog);
-    listWaitLog.clear();
-    for (const QueueLogFir& e : waiting) {
+    for (size_t i = 0; i < listWaitLog.size(); ++i) {
+        const QueueLogFir& e = listWaitLog[i];
         const bool withParams = e.param && !e.param->empty();
         if (services_.analytics)
             services_.analytics->LogEvent(AnalyticsSender::Sdk, e.name, withParams ? *e.param : FirParams{},
                                           SdkNowUtcMs());
-        engine::log::info((withParams ? "quillo: fir log21 event=" : "quillo: fir log11 event=") + e.name);
+        logLine(withParams ? "quillo: fir log21 event=" : "quillo: fir log11 event=", e.name);
     }
+    listWaitLog.clear();
 }
 
-void FIRhelper::logEvent(const std::string& name) {
+void FIRhelper::logEvent(std::string_view name) {
     if (Instance) {
-        Instance->sendEvent(name, nullptr, false);
+        Instance->sendEvent(name, nullptr);
     } else {
-        engine::log::info("quillo: fir memlog=" + name);
+        logLine("quillo: fir memlog=", name);
     }
 }
 
-void FIRhelper::logEvent(const std::string& name, const FirParams& param) {
+void FIRhelper::logEvent(std::string_view name, const FirParams& param) {
     if (Instance) {
-        Instance->sendEvent(name, &param, false);
+        Instance->sendEvent(name, &param);
     } else {
-        engine::log::info("quillo: fir memlog=" + name);
+        logLine("quillo: fir memlog=", name);
     }
 }
 
-void FIRhelper::sendEvent(const std::string& name, const FirParams* param, bool /*fromQueue*/) {
-    if (events_.size() >= kKeptNames) events_.erase(events_.begin());
-    events_.push_back(name);
+void FIRhelper::sendEvent(std::string_view name, const FirParams* param) {
+    events_.push(name, nullptr);
     const bool withParams = param && !param->empty();
     if (statusInitFir == 1) {
         if (services_.analytics)
             services_.analytics->LogEvent(AnalyticsSender::Sdk, name, withParams ? *param : FirParams{},
                                           SdkNowUtcMs());
-        engine::log::info((withParams ? "quillo: fir log2 event=" : "quillo: fir log1 event=") + name);
+        logLine(withParams ? "quillo: fir log2 event=" : "quillo: fir log1 event=", name);
     } else {
-        if (listWaitLog.size() >= kMaxWaitLog) {
-            engine::log::warning("quillo: fir memlog full; oldest event dropped: " +
-                                 listWaitLog.front().name);
-            listWaitLog.erase(listWaitLog.begin());
-        }
-        listWaitLog.push_back(QueueLogFir{name, param ? std::optional<FirParams>(*param) : std::nullopt});
-        engine::log::info("quillo: fir memlog=" + name);
+        if (listWaitLog.push(name, param))
+            logLine("quillo: fir memlog full; oldest event dropped for ", name);
+        logLine("quillo: fir memlog=", name);
     }
     if (services_.analytics)
         services_.analytics->LogEvent(AnalyticsSender::Engine, name, param ? *param : FirParams{},

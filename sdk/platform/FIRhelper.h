@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -35,6 +36,30 @@ using FirParams = std::map<std::string, host::services::ParamValue>;
 struct QueueLogFir {
     std::string name;
     std::optional<FirParams> param;
+};
+
+// Events in arrival order, at most a fixed number (the oldest is dropped to make room). Slots are
+// made once, so adding an event with a short name and no parameters allocates nothing.
+class FirLogRing {
+public:
+    // Holds at most `capacity` events (at least 1).
+    explicit FirLogRing(size_t capacity);
+    size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    size_t capacity() const { return slots_.size(); }
+    // The i-th event, oldest first.
+    const QueueLogFir& operator[](size_t i) const { return slots_[(head_ + i) % slots_.size()]; }
+    const QueueLogFir& back() const { return (*this)[count_ - 1]; }
+    // Adds an event; answers true when the oldest one was dropped for it.
+    bool push(std::string_view name, const FirParams* param);
+    void clear();
+    // The names, oldest first.
+    std::vector<std::string> names() const;
+
+private:
+    std::vector<QueueLogFir> slots_;
+    size_t head_ = 0;
+    size_t count_ = 0;
 };
 
 // A list of callbacks without arguments that can be added to and removed from.
@@ -69,7 +94,7 @@ public:
     // Run once the remote values have been applied.
     static FirCallbacks CBGetconfig;
     // Events logged before the services were ready.
-    static std::vector<QueueLogFir> listWaitLog;
+    static FirLogRing listWaitLog;
     // Result of the dependency check; 7 until it answers, 0 = available.
     static int dependencyStatus;
     // Revenue (USD) at which the daily ad-revenue event is sent.
@@ -95,9 +120,9 @@ public:
     bool wants_update() const override { return false; }
 
     // Logs an event with no parameters.
-    static void logEvent(const std::string& name);
+    static void logEvent(std::string_view name);
     // Logs an event with parameters.
-    static void logEvent(const std::string& name, const FirParams& param);
+    static void logEvent(std::string_view name, const FirParams& param);
     // Sets a user property; ignored until the services are initialised.
     static void setUserProperty(const std::string& name, const std::string& value);
 
@@ -126,8 +151,8 @@ public:
     // A pushed message arrived (main thread).
     void onMessageReceived(const std::string& from, const std::string& title);
 
-    // Names of the events logged while this helper was alive (the latest 4096), oldest first.
-    const std::vector<std::string>& events() const { return events_; }
+    // Names of the events logged while this helper was alive (the latest 512), oldest first.
+    std::vector<std::string> events() const { return events_.names(); }
     // The remote-configuration client (null without one).
     host::services::RemoteConfigClient* remoteConfig() const { return rc_.get(); }
 
@@ -135,12 +160,12 @@ public:
     static const char* DefaultRemoteDocument();
 
 private:
-    void sendEvent(const std::string& name, const FirParams* param, bool fromQueue);
+    void sendEvent(std::string_view name, const FirParams* param);
     static void addAdRevenue(const char* key, double usd, int64_t admobUnits);
 
     FirServices services_;
     std::unique_ptr<host::services::RemoteConfigClient> rc_;
-    std::vector<std::string> events_;
+    FirLogRing events_{512};
     bool remoteApplied_ = false;
     bool subscribed_ = false;
 };

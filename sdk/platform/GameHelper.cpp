@@ -50,16 +50,6 @@ bool isPlainCode(std::string_view code, bool allowSeparators) {
     });
 }
 
-// The regional ad configuration of the orchestrator, once it offers one.
-template <class Ads>
-void configWithRegionOf(Ads* ads) {
-    if constexpr (requires { ads->configWithRegion(); }) {
-        ads->configWithRegion();
-    } else {
-        engine::log::debug("quillo: regional ad configuration not available");
-    }
-}
-
 }  // namespace
 
 GameHelper::GameHelper(host::android::GameUtil* android) : android_(android) {}
@@ -156,7 +146,7 @@ void GameHelper::HandleGetAdsIdentify(const std::string& description) {
 }
 
 void GameHelper::applyRegionConfig() {
-    if (AdsHelper* ads = AdsHelper::Instance) configWithRegionOf(ads);
+    if (AdsHelper* ads = AdsHelper::Instance) ads->configWithRegion();
 }
 
 bool GameHelper::appReview() {

@@ -96,7 +96,9 @@ TEST_F(GameHelperTest, AllZeroAdvertisingIdArrivingLaterIsFiltered) {
 
 TEST_F(GameHelperTest, AnswersFromTheAndroidThreadChangeNothingBeforeTheMainThreadRunsThem) {
     engine::log::Capture log;
-    Build(GameUtil::Settings{.country = "VN", .ads_id = "id-1"});
+    Build({});
+    android->PostMessage("GameHelper", "HandleGetCountryCode", "VN", std::chrono::milliseconds(0));
+    android->PostMessage("GameHelper", "HandleGetAdsIdentify", "id-1", std::chrono::milliseconds(0));
     // Wait for both answers to have left the Android side without stepping the scene.
     for (int i = 0; i < 5000 && android->messages_sent() < 2; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
