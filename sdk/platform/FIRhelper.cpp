@@ -14,6 +14,7 @@
 #include "engine/web/WebRequests.h"
 #include "host/services/DependencyCheck.h"
 #include "host/services/MessagingService.h"
+#include "sdk/platform/CrossPromo.h"
 #include "sdk/platform/MainThreadDispatcher.h"
 #include "sdk/platform/RemoteConfigReaders.h"
 #include "sdk/platform/SdkClock.h"
@@ -200,7 +201,7 @@ void FIRhelper::Awake() {
         services_.analytics->LogEvent(AnalyticsSender::Engine, "Login", {{"value", int64_t{1}}},
                                       SdkNowUtcMs());
     }
-    // The promotion-click time-out check belongs to the promotion lists, not part of this build.
+    CrossPromo::checkOvertimePromoClick();
     listWaitLog.clear();
     if (services_.remoteConfig) {
         engine::Scene& sc = scene();
@@ -215,7 +216,11 @@ void FIRhelper::Start() {
     if (Instance != this) return;
     engine::log::info("quillo: fir Start 0");
     checkUpdate();
-    // The promotion icon download (after 15 s) belongs to the promotion lists, not part of this build.
+    // The promotion pictures are fetched once the start-up work is over (unscaled time: ads pause the game).
+    StartCoroutine([]() -> engine::Routine {
+        co_await engine::wait_realtime(15.0f);
+        CrossPromo::downloadIcons();
+    }());
     statusInitFir = 0;
     dependencyStatus = 7;
     if (!services_.dependencies) {

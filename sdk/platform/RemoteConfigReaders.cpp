@@ -7,6 +7,7 @@
 #include "engine/log/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "sdk/ads/AdsConfigReader.h"
+#include "sdk/platform/CrossPromo.h"
 
 namespace zephra::sdk {
 
@@ -166,10 +167,11 @@ bool RemoteConfigReaders::readAdvertisingKeys(const Getter& get) {
     return AdsConfigReader::readRemote(region, ids, floors) && ok;
 }
 
-bool RemoteConfigReaders::readPromotionLists(const Getter& /*get*/) {
-    // The promotion and more-games readers are not part of this build yet: nothing is applied.
-    engine::log::debug("quillo: promotion lists not read (no promotion reader in this build)");
-    return false;
+bool RemoteConfigReaders::readPromotionLists(const Getter& get) {
+    const std::string promo = get("cf_game_promo_android");
+    const bool applied = !promo.empty() && CrossPromo::parserPromo(promo);
+    // The more-games list of the start-up screen is not part of this build yet: nothing is applied.
+    return applied;
 }
 
 bool RemoteConfigReaders::readOwnOpenAds(const Getter& /*get*/) {

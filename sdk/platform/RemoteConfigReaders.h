@@ -22,7 +22,8 @@ public:
     static bool readUpdateAnnouncement(std::string_view text);
     // The advertising keys and the revenue settings; false when a key was bad (only this reader stops).
     static bool readAdvertisingKeys(const Getter& get);
-    // The promotion and more-games lists; false when nothing was applied.
+    // The promotion list ("cf_game_promo_android"; the more-games list is not read in this build);
+    // false when nothing was applied.
     static bool readPromotionLists(const Getter& get);
     // The maker's own opening ads; false when nothing was applied.
     static bool readOwnOpenAds(const Getter& get);

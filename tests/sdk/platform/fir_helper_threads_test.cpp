@@ -69,6 +69,7 @@ protected:
 TEST_F(FirHelperThreadsTest, RemoteValuesAreAppliedOnceAndTheTokenIsKept) {
     server.serve(R"({"LvShowRate":"4,8","cf_flag_mylog":"1","cf_url_mylog":"http://127.0.0.1:9/api",
                     "cf_lv_checkcon":"bad",
+                    "cf_game_promo_android":"{\"games\":[{\"name\":\"G\",\"pkg\":\"com.a.b\"}]}",
                     "cf_game_update_android":"{\"status\":0,\"version\":4,\"day\":0,\"gameid\":\"com.x\"}"})");
     engine::prefs().SetInt("cf_lv_checkcon", 6);
     engine::log::Capture log;
@@ -81,6 +82,7 @@ TEST_F(FirHelperThreadsTest, RemoteValuesAreAppliedOnceAndTheTokenIsKept) {
     EXPECT_EQ(p.GetString("mem_url_log", ""), "http://127.0.0.1:9/api");
     EXPECT_EQ(p.GetInt("cf_lv_checkcon", -1), 6);
     EXPECT_EQ(p.GetInt("update_ver", -1), 4);
+    EXPECT_NE(p.GetString("cf_game_promo", "").find("com.a.b"), std::string::npos);
     EXPECT_EQ(fir->gcm_id, "token-abcdefghijkl");
     EXPECT_EQ(p.GetString("get_gcm_id", ""), "token-abcdefghijkl");
     EXPECT_EQ(p.GetInt("mem_send_gcm_ok", -1), 0);
