@@ -15,7 +15,9 @@ using zephra::sdk::App_Open_ad_Orien;
 
 class AdsBannerTest : public AdsFixture {
 protected:
-    void showTop(int width = -1) { helper->showBanner(AD_BANNER_POS::TOP, App_Open_ad_Orien::Orien_Portraid, width, 0); }
+    void showTop(int width = -1) {
+        helper->showBanner(AD_BANNER_POS::TOP, App_Open_ad_Orien::Orien_Portraid, width, 0);
+    }
 };
 
 TEST_F(AdsBannerTest, RequestBeforeInitialisationIsReplayedWhenItEnds) {
@@ -134,7 +136,7 @@ TEST_F(AdsBannerTest, AppOpenVerdictFollowsLaunchCountLevelAndFirstOpenSetting) 
     const Case cases[] = {
         {0, 5, 0, false, 0},  // switched off
         {3, 2, 0, false, 0},  // not enough launches
-        {3, 3, 0, false, 1},  {3, 3, 0, true, 0}, {3, 3, 2, true, 2},
+        {3, 3, 0, false, 1}, {3, 3, 0, true, 0}, {3, 3, 2, true, 2},
     };
     build({6});
     prefs().setInt("cf_open_ad_level_show", 1);
