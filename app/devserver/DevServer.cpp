@@ -310,6 +310,8 @@ void DevServer::onAdminFault(const httplib::Request& req, httplib::Response& res
 
 void DevServer::routes() {
     auto& s = *server_;
+    // Short keep-alive, so a stop does not wait long for idle connections.
+    s.set_keep_alive_timeout(1);
     s.Post(std::string("/api/(") + kEventKinds + ")",
            [this](const httplib::Request& req, httplib::Response& res) { onEvent(req, res); });
     s.Get("/events", [this](const httplib::Request& req, httplib::Response& res) {
