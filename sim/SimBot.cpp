@@ -105,8 +105,11 @@ bool SimBot::watchAd() {
 }
 
 bool SimBot::HandleResult() {
-    ++resultFrames_;
     if (watchAd()) return false;
+    // The lose sequence runs a moment before the screen comes in.
+    engine::GameObject* screen = scene_.Find(kContinuePath);
+    if (!screen || !screen->activeInHierarchy()) return false;
+    ++resultFrames_;
     if (kind_ != "idle" && !bonusTried_) {
         engine::GameObject* bonus = scene_.Find(kBonusPath);
         if (bonus && bonus->activeInHierarchy() && press(kBonusPath)) {
