@@ -13,6 +13,15 @@
 
 namespace zephra::sdk {
 
+// One attribution event and its tokens (no tokens in this build).
+struct MyAdjustEvent {
+    std::string name;
+    std::string TokenAndroid;
+    std::string TokenIOS;
+    // The token used on this platform (Android).
+    const std::string& getEventToken() const { return TokenAndroid; }
+};
+
 class AdjustHelper final : public engine::Component {
 public:
     // One call of LogEvent, as recorded.
@@ -28,6 +37,11 @@ public:
     bool isInit = false;
     // Whether deferred deep links would be opened.
     bool launchDeferredDeeplink = true;
+    // App tokens of the attribution service (placeholders: no service in this build).
+    std::string appTokenAndroid = "app_token_android";
+    std::string appTokenIOS = "app_token_ios";
+    // The attribution events, with empty tokens.
+    std::vector<MyAdjustEvent> listEvent = {{"AdsFull", "", ""}, {"AdsGift", "", ""}, {"AdsTotal", "", ""}};
 
     // Becomes the Instance when there is none yet.
     void Awake() override;

@@ -6,6 +6,7 @@
 #include "engine/log/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Text.h"
+#include "sdk/platform/FlagManager.h"
 #include "sdk/platform/MutilLanguage.h"
 #include "sdk/platform/TextMutil.h"
 #include "tests/support/SceneFixture.h"
@@ -109,6 +110,17 @@ TEST_F(TextMutilTest, FontIsReplacedOnceWithTheSizeFactor) {
     t->changeFont();
     MutilLanguage::Instance().fontSizeFactor = 1.0f;
     EXPECT_EQ(text->fontSize, 61);
+}
+
+TEST(FlagManagerTest, SupportedCodesAndMissingPictures) {
+    zephra::sdk::FlagManager& flags = zephra::sdk::FlagManager::Instance();
+    EXPECT_TRUE(flags.hasFlag("us"));
+    EXPECT_FALSE(flags.hasFlag(""));
+    EXPECT_FALSE(flags.hasFlag("vn"));
+    EXPECT_EQ(flags.getRanDomFlagSuport(), "us");
+    // No flag pictures are packaged, and a code that is not letters never becomes a path.
+    EXPECT_EQ(flags.getFlagTexture("vn", "us"), nullptr);
+    EXPECT_EQ(flags.getFlagSprite("../../etc", "x/y"), nullptr);
 }
 
 }  // namespace
