@@ -42,6 +42,9 @@ namespace {
 constexpr int kBuildVersion = 3;
 // The app's own package id.
 constexpr const char* kOwnPackage = "com.quelvane.app";
+// Parameters of an event sent without any.
+const FirParams kNoParams;
+
 // Room made in each slot of an event ring, so usual names fit without allocating.
 constexpr size_t kSlotNameRoom = 48;
 
@@ -294,7 +297,7 @@ void FIRhelper::InitializeFirebase() {
         const QueueLogFir& e = listWaitLog[i];
         const bool withParams = e.param && !e.param->empty();
         if (services_.analytics)
-            services_.analytics->LogEvent(AnalyticsSender::Sdk, e.name, withParams ? *e.param : FirParams{},
+            services_.analytics->LogEvent(AnalyticsSender::Sdk, e.name, withParams ? *e.param : kNoParams,
                                           SdkNowUtcMs());
         logLine(withParams ? "quillo: fir log21 event=" : "quillo: fir log11 event=", e.name);
     }
@@ -322,7 +325,7 @@ void FIRhelper::sendEvent(std::string_view name, const FirParams* param) {
     const bool withParams = param && !param->empty();
     if (statusInitFir == 1) {
         if (services_.analytics)
-            services_.analytics->LogEvent(AnalyticsSender::Sdk, name, withParams ? *param : FirParams{},
+            services_.analytics->LogEvent(AnalyticsSender::Sdk, name, withParams ? *param : kNoParams,
                                           SdkNowUtcMs());
         logLine(withParams ? "quillo: fir log2 event=" : "quillo: fir log1 event=", name);
     } else {
@@ -331,7 +334,7 @@ void FIRhelper::sendEvent(std::string_view name, const FirParams* param) {
         logLine("quillo: fir memlog=", name);
     }
     if (services_.analytics)
-        services_.analytics->LogEvent(AnalyticsSender::Engine, name, param ? *param : FirParams{},
+        services_.analytics->LogEvent(AnalyticsSender::Engine, name, param ? *param : kNoParams,
                                       SdkNowUtcMs());
 }
 
