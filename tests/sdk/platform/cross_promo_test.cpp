@@ -79,8 +79,8 @@ TEST(ImageCacheName, KeepsOnlyAPlainShortExtensionAndNeverLeavesTheFolder) {
         EXPECT_EQ(std::filesystem::path(name).filename().string(), name);
     }
     // The base is the Base64 of the URL without its extension, '/' written as '_'.
-    EXPECT_EQ(ImageLoader::url2nameData("??>", 1), "Pz8+.jpg");
-    EXPECT_EQ(ImageLoader::url2nameData("???.png", 1), "Pz8_.png");
+    EXPECT_EQ(ImageLoader::url2nameData("\?\?>", 1), "Pz8+.jpg");
+    EXPECT_EQ(ImageLoader::url2nameData("\?\?\?.png", 1), "Pz8_.png");
     // Long URLs get a hash of fixed length; different URLs, different names.
     const std::string a = ImageLoader::url2nameData("http://h/" + std::string(400, 'a') + ".png", 1);
     const std::string b = ImageLoader::url2nameData("http://h/" + std::string(400, 'b') + ".png", 1);

@@ -188,7 +188,7 @@ TEST_F(LogEventServerTest, WithTheSendFlagOffNewEventsVanishButTheQueueStillDrai
 
 TEST_F(LogEventServerTest, ALogAddressThatIsNotHttpIsNeverAsked) {
     startServer();
-    for (const std::string base :
+    for (const std::string& base :
          {"ftp://127.0.0.1:" + std::to_string(server->port()) + "/api", std::string("api"), std::string()}) {
         engine::prefs().SetString("mem_url_log", base);
         log().logLogin();
