@@ -47,7 +47,7 @@ TestAdOverlay::Layout TestAdOverlay::LayoutFor(int w, int h) {
     l.creative = {fw * 0.08f, fh * 0.2f, fw * 0.84f, fh * 0.5f};
     l.progress = {fw * 0.08f, fh * 0.2f + fh * 0.5f + 18.0f * u, fw * 0.84f, 12.0f * u};
     l.dialog = {fw * 0.1f, fh * 0.36f, fw * 0.8f, fh * 0.26f};
-    const float bw = l.dialog.w * 0.42f, bh = 64.0f * u;
+    const float bw = l.dialog.w * 0.44f, bh = 64.0f * u;
     const float by = l.dialog.y + l.dialog.h - bh - 24.0f * u;
     l.keep = {l.dialog.x + l.dialog.w * 0.05f, by, bw, bh};
     l.leave = {l.dialog.x + l.dialog.w * 0.95f - bw, by, bw, bh};
@@ -224,7 +224,7 @@ void TestAdOverlay::drawFull(SDL_Renderer* r, TextCache& cache, int w, int h) {
     text(r, cache, "TEST AD", static_cast<int>(26 * u), true, kBlack, badge.x + badge.w * 0.5f,
          badge.y + badge.h * 0.5f);
     text(r, cache, rewarded ? "Rewarded video" : "Interstitial", static_cast<int>(24 * u), false, kDim,
-         fw * 0.5f - 10 * u, badge.y + badge.h * 0.5f);
+         fw * 0.5f + 20 * u, badge.y + badge.h * 0.5f);
 
     // The creative: the demand source's name on its colour; a tap is a click.
     const SDL_Color c = sourceColour(ad_.networkName);
@@ -285,9 +285,9 @@ void TestAdOverlay::drawFull(SDL_Renderer* r, TextCache& cache, int w, int h) {
          l.dialog.x + l.dialog.w * 0.5f, l.dialog.y + l.dialog.h * 0.42f);
     painter_.roundedRect(l.keep, 14 * u, SDL_Color{70, 190, 100, 255}, SDL_Color{40, 150, 70, 255});
     painter_.roundedRect(l.leave, 14 * u, SDL_Color{200, 204, 214, 255}, SDL_Color{160, 164, 176, 255});
-    text(r, cache, "Keep watching", static_cast<int>(22 * u), true, kWhite, l.keep.x + l.keep.w * 0.5f,
+    text(r, cache, "Keep watching", static_cast<int>(20 * u), true, kWhite, l.keep.x + l.keep.w * 0.5f,
          l.keep.y + l.keep.h * 0.5f);
-    text(r, cache, "Close ad", static_cast<int>(22 * u), true, kBlack, l.leave.x + l.leave.w * 0.5f,
+    text(r, cache, "Close ad", static_cast<int>(20 * u), true, kBlack, l.leave.x + l.leave.w * 0.5f,
          l.leave.y + l.leave.h * 0.5f);
 }
 
