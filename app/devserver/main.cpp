@@ -9,6 +9,19 @@
 
 #include "app/devserver/DevServer.h"
 
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QV_DEVSERVER_TSAN 1
+#endif
+#endif
+#if defined(QV_DEVSERVER_TSAN) || defined(__SANITIZE_THREAD__)
+// The HTTP library is a prebuilt shared object: ThreadSanitizer cannot see its locks, so it would
+// report races inside it that are not there. Our own code stays checked.
+extern "C" const char* __tsan_default_suppressions() {
+    return "called_from_lib:libcpp-httplib.so\nrace:libcpp-httplib.so\n";
+}
+#endif
+
 namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
