@@ -9,6 +9,7 @@
 #include "engine/log/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/UiProbe.h"
+#include "engine/web/WebRequests.h"
 #include "present/DemoScene.h"
 #include "present/RunPause.h"
 #include "present/Screenshot.h"
@@ -19,6 +20,7 @@
 #if __has_include("scene/GameScene.h")
 #include "scene/GameScene.h"
 #include "scene/SoundBank.h"
+#include "sdk/platform/LogEventApi.h"
 #define QV_HAS_GAME_SCENE 1
 #endif
 
@@ -201,6 +203,11 @@ bool DesktopGame::screenshot(const std::string& path) {
 bool DesktopGame::shown(const std::string& path) {
     engine::GameObject* g = scene_->Find(path);
     return g && g->activeInHierarchy();
+}
+
+bool DesktopGame::busy() {
+    auto* web = scene_ ? scene_->find_system<engine::WebRequests>() : nullptr;
+    return (web && web->client().in_flight() > 0) || Myapi::LogEventApi::Instance().sending();
 }
 
 bool DesktopGame::dump() {

@@ -43,6 +43,7 @@ public:
     bool screenshot(const std::string& path) override;
     bool dump() override;
     bool shown(const std::string& path) override;
+    bool busy() override;
 
 private:
     bool start();
