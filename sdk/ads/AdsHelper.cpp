@@ -33,7 +33,7 @@ PlayerPrefsBase& prefs() {
     return PlayerPrefsBase::Instance();
 }
 
-void logEvent(const std::string& name) {
+void logEvent(std::string_view name) {
     FIRhelper::logEvent(name);
 }
 
@@ -67,6 +67,7 @@ bool inLists(const std::vector<engine::Handle<AdsBase>>& a, const std::vector<en
 void AdsHelper::Awake() {
     if (Instance) return;
     Instance = this;
+    generation_ = ++s_generation;
     auto& p = prefs();
     listAds.clear();
     // Registration order: 0, 10, 1, 2, 3, 6, 11, 7.
@@ -520,14 +521,17 @@ void AdsHelper::loadFullCircle(bool isSplash, int lv) {
         return;
     }
     AdsBase* ads = list[static_cast<size_t>(i)].get();
-    engine::Handle<AdsHelper> self(this);
+    fullLoadSplash_ = isSplash;
+    fullLoadLevel_ = lv;
+    // Small captures: a load request allocates no callback block.
+    const Ref self = ref();
     if (!ads || holdBackMax(ads, lv, listStepShowFullCircle.size(), listStepShowFullRe.size())) {
-        AdsProcessCB::Enqueue([self, isSplash, lv] {
-            if (AdsHelper* h = self.get()) h->loadFullCircle(isSplash, lv);
+        AdsProcessCB::Enqueue([self] {
+            if (AdsHelper* h = self.get()) h->loadFullCircle(h->fullLoadSplash_, h->fullLoadLevel_);
         });
         return;
     }
-    ads->loadFull(isSplash, [self, isSplash, lv](AD_State state) {
+    ads->loadFull(isSplash, [self](AD_State state) {
         AdsHelper* h = self.get();
         if (!h) return;
         if (state == AD_State::AD_LOAD_OK) {
@@ -535,7 +539,7 @@ void AdsHelper::loadFullCircle(bool isSplash, int lv) {
             h->_cbFullLoad = nullptr;
             if (cb) cb(AD_State::AD_LOAD_OK);
         } else {
-            h->loadFullCircle(isSplash, lv);
+            h->loadFullCircle(h->fullLoadSplash_, h->fullLoadLevel_);
         }
     });
 }
@@ -799,18 +803,19 @@ void AdsHelper::loadGiftCircle(int lv) {
         return;
     }
     AdsBase* ads = list[static_cast<size_t>(i)].get();
-    engine::Handle<AdsHelper> self(this);
+    giftLoadLevel_ = lv;
+    const Ref self = ref();
     if (!ads || holdBackMax(ads, lv, listStepShowGiftCircle.size(), listStepShowGiftRe.size())) {
-        AdsProcessCB::Enqueue([self, lv] {
-            if (AdsHelper* h = self.get()) h->loadGiftCircle(lv);
+        AdsProcessCB::Enqueue([self] {
+            if (AdsHelper* h = self.get()) h->loadGiftCircle(h->giftLoadLevel_);
         });
         return;
     }
-    ads->loadGift([self, lv](AD_State state) {
+    ads->loadGift([self](AD_State state) {
         AdsHelper* h = self.get();
         if (!h) return;
         if (state == AD_State::AD_LOAD_FAIL || state == AD_State::AD_LOAD_OK_WAIT) {
-            h->loadGiftCircle(lv);
+            h->loadGiftCircle(h->giftLoadLevel_);
         } else {
             AdCallBack cb = std::move(h->_cbGiftLoad);
             h->_cbGiftLoad = nullptr;

@@ -221,6 +221,21 @@ private:
                int networkId = -1, std::string_view source = {});
     AdHoldRule fullThresholdRule(bool isSplash, int level, int r);
 
+    // A reference to this orchestrator small enough for a callback to hold without a heap block:
+    // it answers null once this object is no longer the live instance.
+    struct Ref {
+        AdsHelper* p = nullptr;
+        uint32_t gen = 0;
+        AdsHelper* get() const { return Instance == p && p && p->generation_ == gen ? p : nullptr; }
+    };
+    Ref ref() const { return Ref{const_cast<AdsHelper*>(this), generation_}; }
+    static inline uint32_t s_generation = 0;
+    uint32_t generation_ = 0;
+    // The running load waterfalls' request (one per kind at a time).
+    bool fullLoadSplash_ = false;
+    int fullLoadLevel_ = 0;
+    int giftLoadLevel_ = 0;
+
     AdTraceSink traceSink_;
     std::map<std::string, int> fullRequests_, giftRequests_, fullShown_, giftShown_;
     int bannerRequests_ = 0;
