@@ -11,6 +11,7 @@
 #include "engine/log/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "host/android/GameUtil.h"
+#include "sdk/ads/AdsHelper.h"
 #include "sdk/platform/GameHelper.h"
 #include "sdk/platform/MainThreadDispatcher.h"
 #include "tests/support/SceneFixture.h"
@@ -112,6 +113,14 @@ TEST_F(GameHelperTest, AnswersFromTheAndroidThreadChangeNothingBeforeTheMainThre
     EXPECT_TRUE(log.contains("quillo: countryCode=vn"));
     EXPECT_TRUE(log.contains("quillo: AdsIdentify=id-1"));
     EXPECT_TRUE(log.contains("quillo: call getAdsIdentify"));
+}
+
+TEST_F(GameHelperTest, ArrivingCountryReappliesTheRegionalAdConfiguration) {
+    scene->CreateObject("AdsHelper")->AddComponent<zephra::sdk::AdsHelper>();
+    engine::log::Capture log;
+    Build(GameUtil::Settings{.country = "TH"});
+    ASSERT_TRUE(StepUntil([&] { return helper->countryCode == "th"; }));
+    EXPECT_TRUE(log.contains("quillo: ads helper cf ads=th"));
 }
 
 TEST_F(GameHelperTest, LanguageIsAskedAtCreationLowerCasedAndStored) {
