@@ -100,6 +100,10 @@ void AnalyticsService::write(const AnalyticsRecord& rec) {
     if (records_.size() > kKeptRecords) records_.pop_front();
     if (path_.empty() || fileFailed_) return;
     if (!out_.is_open()) {
+        // The file is only ever appended to: a large one is moved aside (replacing the older copy).
+        std::error_code ec;
+        if (std::filesystem::file_size(path_, ec) > kRotateBytes && !ec)
+            std::filesystem::rename(path_, path_.string() + ".1", ec);
         out_.open(path_, std::ios::app | std::ios::binary);
         if (!out_) {
             fileFailed_ = true;

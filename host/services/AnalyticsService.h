@@ -44,6 +44,8 @@ class AnalyticsService {
 public:
     // Records kept in memory at most (older ones are dropped from memory, not from the file).
     static constexpr size_t kKeptRecords = 4096;
+    // A file larger than this when first opened is moved aside to "<file>.1".
+    static constexpr uintmax_t kRotateBytes = uintmax_t{16} << 20;
 
     // Appends to `file` (none: memory only). A file that cannot be opened is logged once.
     explicit AnalyticsService(std::filesystem::path file = {});

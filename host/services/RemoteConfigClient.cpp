@@ -274,6 +274,9 @@ void RemoteConfigClient::loadCache() {
         fetchedNew_ = doc->value("fetched_new", false);
         lastFetchMs_ = doc->value("last_fetch_ms", int64_t{0});
         throttleEndMs_ = doc->value("throttle_end_ms", int64_t{0});
+        // The interval and the throttle belong to the address they were met at; the values stay
+        // the last known configuration until the new address answers.
+        if (doc->value("url", std::string()) != settings_.url) lastFetchMs_ = throttleEndMs_ = 0;
     } catch (const std::exception&) {
         bad();
     }
@@ -287,6 +290,7 @@ void RemoteConfigClient::saveCache() const {
     doc["fetched_new"] = fetchedNew_;
     doc["last_fetch_ms"] = lastFetchMs_;
     doc["throttle_end_ms"] = throttleEndMs_;
+    doc["url"] = settings_.url;
     const std::string text = doc.dump(-1, ' ', false, engine::Json::error_handler_t::replace);
     const std::filesystem::path tmp = settings_.cacheFile.string() + ".tmp";
     std::FILE* f = std::fopen(tmp.c_str(), "wb");

@@ -102,6 +102,27 @@ TEST_F(RemoteConfigTest, WithinTheMinimumIntervalTheCacheAnswersAndSurvivesARest
     EXPECT_EQ(rc->GetString("k"), "v2");
 }
 
+TEST_F(RemoteConfigTest, ANewAddressIsAskedAtOnceWhileTheOldValuesStayUntilItAnswers) {
+    server.serve(R"({"k":"old"})");
+    {
+        auto rc = Client(Settings(std::chrono::hours(1)));
+        ASSERT_TRUE(FetchNow(*rc).has_value());
+        rc->Activate();
+    }
+    qvtest::LoopbackConfigServer other;
+    other.serve(R"({"k":"new"})");
+    auto settings = Settings(std::chrono::hours(1));
+    settings.url = other.url();
+    auto rc = Client(settings);
+    EXPECT_EQ(rc->GetString("k"), "old");
+    auto o = FetchNow(*rc);
+    ASSERT_TRUE(o.has_value());
+    EXPECT_FALSE(o->fromCache);
+    rc->Activate();
+    EXPECT_EQ(rc->GetString("k"), "new");
+    EXPECT_EQ(other.requests(), 1);
+}
+
 TEST_F(RemoteConfigTest, ServerFaultsEndAsFailuresThatChangeNothing) {
     struct Case {
         const char* what;
