@@ -197,7 +197,9 @@ TEST_F(AdConfigTest, BadAdvertisingKeysLeaveTheConfigurationInForceAndTheStoreAl
 TEST_F(AdConfigTest, UnlistedCountryWithoutDefaultKeepsTheRecordInForce) {
     build({6});
     const auto before = helper->currConfig;
+    engine::log::Capture capture;
     ASSERT_TRUE(AdsConfigReader::readRemote(R"({"us":{"fullTotalOfday":5}})", "", ""));
+    EXPECT_TRUE(capture.contains("quillo: ads helper cf2 ads=default"));
     ASSERT_NE(helper->currConfig, nullptr);
     EXPECT_EQ(helper->currConfig, before);
     EXPECT_EQ(helper->adsConfigAllRegion.count("us"), 1u);

@@ -8,6 +8,8 @@
 #include "game/GameController.h"
 #include "host/adnet/SimMediationSdk.h"
 #include "progression/GameRes.h"
+#include "progression/PackGemProgress.h"
+#include "progression/QuestManager.h"
 #include "scene/GameScene.h"
 #include "scene/HostServices.h"
 #include "sdk/ads/AdsHelper.h"
@@ -90,6 +92,25 @@ TEST_F(AdsGameTest, ResultBonusPaysOneAndAHalfTimesAfterARewardedAd) {
     EXPECT_FALSE(ads()->isAdsShowing);
     // The ad reloads after its close, so the next request in this run finds one.
     EXPECT_TRUE(until([&] { return ads()->isGift4Show(true); }, 10));
+}
+
+TEST_F(AdsGameTest, AdGatedPackCountsARewardedAdAndTheWatchAdsQuestAdvances) {
+    ASSERT_TRUE(until([&] { return ads()->isGift4Show(true); }, 10));
+    Quelvane::DataPackGem pack;
+    pack.id = 901;
+    pack.amount = 5;
+    pack.requireAds = 2;
+    Quelvane::PackGemProgress progress;
+    progress.Init(pack);
+    const int questBefore =
+        Quelvane::QuestManager::GetDailyQuestProgress(Quelvane::DailyQuestType::WATCH3ADS);
+    bool changed = false;
+    EXPECT_EQ(progress.onClickPack([&] { changed = true; }), Quelvane::PackGemProgress::Press::AdRequested);
+    ASSERT_TRUE(until([&] { return changed; }, 10));
+    EXPECT_EQ(progress.watchedAds(), 1);
+    EXPECT_EQ(progress.CounterText(), "1/2");
+    EXPECT_EQ(Quelvane::QuestManager::GetDailyQuestProgress(Quelvane::DailyQuestType::WATCH3ADS),
+              questBefore + 1);
 }
 
 TEST_F(AdsGameTest, InRunInterstitialStopsGameTimeUntilItCloses) {

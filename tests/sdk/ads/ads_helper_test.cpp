@@ -266,8 +266,10 @@ TEST_F(AdsHelperTest, DailyCapRefusesTheThirdAndResetsOnTheNextDay) {
     EXPECT_EQ(traced.back().rule, AdHoldRule::DailyCap);
     relaunch(2, {6});
     EXPECT_EQ(helper->countFullShowOfDay, 0) << "same day: the count stays";
+    engine::log::Capture capture;
     relaunch(24, {6});
     EXPECT_TRUE(sdkManager->flagNewDay);
+    EXPECT_TRUE(capture.contains("quillo: ads helper reset TotalShowGift"));
     EXPECT_EQ(helper->countFullShowOfDay, 2);
     EXPECT_EQ(prefs().getInt("mem_ads_count_showFull", -1), 2);
 }
