@@ -114,6 +114,12 @@ void DesktopGame::buildScene() {
             host::adnet::SimMediationSdk::Options ao;
             ao.mode = host::adnet::SimMediationSdk::Mode::Threaded;
             ao.viewer = host::adnet::SimMediationSdk::Viewer::Interactive;
+            if (headless_) {
+                adFrameClock_.set(clock_.now_utc_ms());
+                ao.mode = host::adnet::SimMediationSdk::Mode::Deterministic;
+                ao.viewer = host::adnet::SimMediationSdk::Viewer::Auto;
+                ao.clock = &adFrameClock_;
+            }
             ao.seed = options_.seed;
             if (adSettings_.profile) ao.profile = *adSettings_.profile;
             adSdk_ = std::make_unique<host::adnet::SimMediationSdk>(std::move(ao));
@@ -165,6 +171,14 @@ bool DesktopGame::press(const std::string& path) {
 }
 
 bool DesktopGame::tap(float x, float y) {
+    // A test ad on screen takes the tap, as it takes the mouse.
+    if (adOverlay_) {
+        adOverlay_->update();
+        if (adOverlay_->pointerDown({x, y}, window_.width(), window_.height())) {
+            adOverlay_->pointerUp({x, y}, window_.width(), window_.height());
+            return true;
+        }
+    }
     router_->pointerDown(0, {x, y});
     router_->pointerUp(0, {x, y});
     return true;
@@ -184,6 +198,14 @@ bool DesktopGame::key(const std::string& name) {
     if (code == SDLK_F11) {
         window_.toggleFullscreen();
         return true;
+    }
+    if (adOverlay_) {
+        adOverlay_->update();
+        if (adOverlay_->covering()) {
+            // The ad has the screen: Escape is its back key, other keys go nowhere.
+            if (code == SDLK_ESCAPE) adOverlay_->back();
+            return true;
+        }
     }
     router_->key(code, true);
     pendingKeyUp_ = code;
@@ -216,6 +238,15 @@ bool DesktopGame::dump() {
                 scene_->object_count(), renderer_.stats().objects, renderer_.stats().widgets);
     std::fflush(stdout);
     return true;
+}
+
+void DesktopGame::stepAds() {
+    if (!headless_ || !adSdk_) return;
+    ++adFrames_;
+    const int64_t elapsed = adFrames_ * 1000 / 60;
+    adFrameClock_.advance_ms(elapsed - adElapsedMs_);
+    adElapsedMs_ = elapsed;
+    adSdk_->pump();
 }
 
 void DesktopGame::followAds() {
@@ -269,6 +300,7 @@ void DesktopGame::frame(double realSeconds) {
             if (script_->finished()) quit_ = true;
         }
         scene_->Step(engine::kFixedStep);
+        stepAds();
         if (pendingKeyUp_ != 0) {
             router_->key(pendingKeyUp_, false);
             pendingKeyUp_ = 0;

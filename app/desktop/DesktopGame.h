@@ -52,6 +52,8 @@ private:
     void frame(double realSeconds);
     // Follows the test-ad screen: input taken from the game while an ad is up, sound held.
     void followAds();
+    // Moves the ad SDK's frame clock one step and raises its due events (headless only).
+    void stepAds();
 
     DesktopOptions options_;
     ShiftedClock clock_;
@@ -68,6 +70,11 @@ private:
     std::unique_ptr<host::adnet::SimMediationSdk> adSdk_;
     std::unique_ptr<present::TestAdOverlay> adOverlay_;
     bool adCovering_ = false;
+    // Without a display the SDK runs deterministically on a clock that moves with the frames
+    // (the frames then run faster than real time), and its ads close by themselves.
+    engine::FakeClock adFrameClock_;
+    int64_t adFrames_ = 0;
+    int64_t adElapsedMs_ = 0;
     std::unique_ptr<engine::Scene> scene_;
     std::unique_ptr<present::InputRouter> router_;
     std::optional<Quelvane::ScriptRunner> script_;
