@@ -13,13 +13,13 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/web/WebRequests.h"
 #include "game/GameController.h"
+#include "host/adnet/SimMediationSdk.h"
 #include "progression/GameRes.h"
 #include "progression/ResTypes.h"
 #include "scene/GameScene.h"
 #include "sdk/ads/AdsHelper.h"
 #include "sdk/platform/LogEventApi.h"
 #include "sim/ScriptRunner.h"
-#include "host/adnet/SimMediationSdk.h"
 #include "sim/SimBot.h"
 #include "sim/SimDump.h"
 
@@ -223,8 +223,7 @@ public:
     }
     bool busy() override {
         auto* web = scene_.find_system<engine::WebRequests>();
-        return (web && web->client().in_flight() > 0) ||
-               Myapi::LogEventApi::Instance().sending();
+        return (web && web->client().in_flight() > 0) || Myapi::LogEventApi::Instance().sending();
     }
 
 private:

@@ -10,11 +10,11 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/UiProbe.h"
 #include "engine/web/WebRequests.h"
+#include "host/adnet/SimMediationSdk.h"
 #include "present/DemoScene.h"
 #include "present/RunPause.h"
 #include "present/Screenshot.h"
 #include "present/Synth.h"
-#include "host/adnet/SimMediationSdk.h"
 #include "sdk/ads/AdsConfigReader.h"
 #include "sdk/ads/AdsHelper.h"
 #if __has_include("scene/GameScene.h")
@@ -94,12 +94,12 @@ void DesktopGame::buildScene() {
         Quelvane::HostServices services;
         services.backendUrl = options_.backendUrl;
         if (!platform_) {
-            platform_ = std::make_unique<host::services::PlatformStandIns>(host::services::PlatformStandIns::Settings{
-                .country = options_.country,
-                .language = options_.language,
-                .adsId = options_.adsId,
-                .dataFolder = engine::data_folder(),
-                .openLinks = true});
+            platform_ = std::make_unique<host::services::PlatformStandIns>(
+                host::services::PlatformStandIns::Settings{.country = options_.country,
+                                                           .language = options_.language,
+                                                           .adsId = options_.adsId,
+                                                           .dataFolder = engine::data_folder(),
+                                                           .openLinks = true});
         }
         services.android = &platform_->android();
         services.analytics = &platform_->analytics();
@@ -317,7 +317,8 @@ void DesktopGame::frame(double realSeconds) {
     followAds();
     if (!headless_) {
         renderer_.draw(*scene_);
-        if (adOverlay_) adOverlay_->draw(window_.renderer(), renderer_.text(), window_.width(), window_.height());
+        if (adOverlay_)
+            adOverlay_->draw(window_.renderer(), renderer_.text(), window_.width(), window_.height());
         window_.present();
     }
 }

@@ -1,10 +1,10 @@
 #include "app/desktop/DesktopOptions.h"
 
 #include <charconv>
-
-#include "host/services/PlatformStandIns.h"
 #include <cmath>
 #include <cstdlib>
+
+#include "host/services/PlatformStandIns.h"
 
 namespace qvapp {
 
@@ -73,7 +73,10 @@ std::optional<DesktopOptions> parse_desktop_options(const std::vector<std::strin
         } else if (a == "--country" || a == "--language" || a == "--ads-id" || a == "--remote-config") {
             if (!value()) return std::nullopt;
             if (!host::services::PlatformStandIns::CheckOption(a, v, error)) return std::nullopt;
-            (a == "--country" ? o.country : a == "--language" ? o.language : a == "--ads-id" ? o.adsId : o.remoteConfigUrl) = v;
+            (a == "--country"    ? o.country
+             : a == "--language" ? o.language
+             : a == "--ads-id"   ? o.adsId
+                                 : o.remoteConfigUrl) = v;
         } else if (a == "--ads-profile" || a == "--ads-config" || a == "--ads-trace") {
             if (!value()) return std::nullopt;
             (a == "--ads-profile" ? o.adsProfile : a == "--ads-config" ? o.adsConfig : o.adsTrace) = v;

@@ -1,9 +1,9 @@
 #include "app/sim/SimOptions.h"
 
 #include <charconv>
+#include <cstdlib>
 
 #include "host/services/PlatformStandIns.h"
-#include <cstdlib>
 
 namespace qvapp {
 
@@ -30,7 +30,8 @@ std::string sim_usage() {
     return "usage: quelvane-sim [--seed N] [--runs N] [--bot NAME] [--data-dir DIR] [--max-minutes M]\n"
            "                    [--script FILE] [--show-store] [--backend URL]\n"
            "                    [--country CC] [--language LL] [--ads-id ID] [--remote-config URL]\n"
-           "                    [--ads-profile FILE] [--ads-config FILE] [--ads-trace FILE] [--skip-rewarded]\n";
+           "                    [--ads-profile FILE] [--ads-config FILE] [--ads-trace FILE] "
+           "[--skip-rewarded]\n";
 }
 
 std::optional<SimOptions> parse_sim_options(const std::vector<std::string>& args, std::string& error) {
@@ -85,7 +86,10 @@ std::optional<SimOptions> parse_sim_options(const std::vector<std::string>& args
         } else if (a == "--country" || a == "--language" || a == "--ads-id" || a == "--remote-config") {
             if (!value(v)) return std::nullopt;
             if (!host::services::PlatformStandIns::CheckOption(a, v, error)) return std::nullopt;
-            (a == "--country" ? o.country : a == "--language" ? o.language : a == "--ads-id" ? o.adsId : o.remoteConfigUrl) = v;
+            (a == "--country"    ? o.country
+             : a == "--language" ? o.language
+             : a == "--ads-id"   ? o.adsId
+                                 : o.remoteConfigUrl) = v;
         } else if (a == "--backend") {
             if (!value(o.backendUrl)) return std::nullopt;
             if (o.backendUrl.rfind("http://", 0) != 0 && o.backendUrl.rfind("https://", 0) != 0) {

@@ -25,9 +25,9 @@ struct SimOptions {
     std::string adsId;
     // Address of the remote configuration document (https, or http on loopback); empty: none.
     std::string remoteConfigUrl;
-    std::string adsProfile;   // profile of the simulated ad SDK (JSON); empty: the embedded one
-    std::string adsTrace;     // file for one JSON line per ad request; empty: no trace
-    std::string adsConfig;    // the remote advertising keys as a JSON document; empty: none
+    std::string adsProfile;     // profile of the simulated ad SDK (JSON); empty: the embedded one
+    std::string adsTrace;       // file for one JSON line per ad request; empty: no trace
+    std::string adsConfig;      // the remote advertising keys as a JSON document; empty: none
     bool skipRewarded = false;  // the bot closes rewarded ads early instead of watching them
     bool help = false;
 };
