@@ -5,26 +5,9 @@
 //     AnalyticCommonParam::countShowAdsFull += 1;
 //     int shown = AnalyticCommonParam::countShowAdsFull;
 
-#include <cstdint>
+#include "sdk/platform/StoredIntParam.h"
 
 namespace zephra::sdk {
-
-// An int kept under one preferences key.
-class StoredIntParam {
-public:
-    explicit constexpr StoredIntParam(const char* key) : key_(key) {}
-    // The stored value (0 when never set).
-    operator int32_t() const;
-    // Stores `value`.
-    StoredIntParam& operator=(int32_t value);
-    // Adds `delta` to the stored value.
-    StoredIntParam& operator+=(int32_t delta);
-    // The preferences key.
-    const char* key() const { return key_; }
-
-private:
-    const char* key_;
-};
 
 class AnalyticCommonParam {
 public:

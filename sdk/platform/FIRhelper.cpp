@@ -45,9 +45,6 @@ constexpr const char* kOwnPackage = "com.quelvane.app";
 // Parameters of an event sent without any.
 const FirParams kNoParams;
 
-// Room made in each slot of an event ring, so usual names fit without allocating.
-constexpr size_t kSlotNameRoom = 48;
-
 // Writes "prefix" + name to the log without building a string.
 void logLine(std::string_view prefix, std::string_view name) {
     char buf[192];
@@ -132,57 +129,6 @@ bool showUpdateOf(Sdk* sdk, int ver, int status, const std::string& gameid, cons
 }
 
 }  // namespace
-
-FirLogRing::FirLogRing(size_t capacity) : slots_(std::max<size_t>(capacity, 1)) {
-    for (QueueLogFir& slot : slots_) slot.name.reserve(kSlotNameRoom);
-}
-
-bool FirLogRing::push(std::string_view name, const FirParams* param) {
-    const bool full = count_ == slots_.size();
-    QueueLogFir& slot = slots_[(head_ + count_) % slots_.size()];
-    if (full) {
-        head_ = (head_ + 1) % slots_.size();
-    } else {
-        ++count_;
-    }
-    slot.name.assign(name);
-    if (param) {
-        slot.param = *param;
-    } else {
-        slot.param.reset();
-    }
-    return full;
-}
-
-void FirLogRing::clear() {
-    for (size_t i = 0; i < count_; ++i) slots_[(head_ + i) % slots_.size()].param.reset();
-    head_ = 0;
-    count_ = 0;
-}
-
-std::vector<std::string> FirLogRing::names() const {
-    std::vector<std::string> out;
-    out.reserve(count_);
-    for (size_t i = 0; i < count_; ++i) out.push_back((*this)[i].name);
-    return out;
-}
-
-int FirCallbacks::add(std::function<void()> cb) {
-    entries_.emplace_back(++nextId_, std::move(cb));
-    return nextId_;
-}
-
-void FirCallbacks::remove(int id) {
-    std::erase_if(entries_, [id](const auto& e) { return e.first == id; });
-}
-
-void FirCallbacks::run() const {
-    // A callback may unsubscribe itself: run a copy.
-    auto list = entries_;
-    for (auto& e : list) {
-        if (e.second) e.second();
-    }
-}
 
 const char* FIRhelper::DefaultRemoteDocument() {
     return kDefaultDocument;

@@ -21,6 +21,9 @@
 #include "engine/core/Component.h"
 #include "host/services/AnalyticsService.h"
 #include "host/services/RemoteConfigClient.h"
+#include "sdk/platform/FirCallbacks.h"
+#include "sdk/platform/FirLogRing.h"
+#include "sdk/platform/QueueLogFir.h"
 
 namespace host::services {
 class MessagingService;
@@ -28,55 +31,6 @@ class DependencyCheck;
 }  // namespace host::services
 
 namespace zephra::sdk {
-
-// Event parameters: name -> integer, number or text.
-using FirParams = std::map<std::string, host::services::ParamValue>;
-
-// One event logged before the services were ready.
-struct QueueLogFir {
-    std::string name;
-    std::optional<FirParams> param;
-};
-
-// Events in arrival order, at most a fixed number (the oldest is dropped to make room). Slots are
-// made once, so adding an event with a short name and no parameters allocates nothing.
-class FirLogRing {
-public:
-    // Holds at most `capacity` events (at least 1).
-    explicit FirLogRing(size_t capacity);
-    size_t size() const { return count_; }
-    bool empty() const { return count_ == 0; }
-    size_t capacity() const { return slots_.size(); }
-    // The i-th event, oldest first.
-    const QueueLogFir& operator[](size_t i) const { return slots_[(head_ + i) % slots_.size()]; }
-    const QueueLogFir& back() const { return (*this)[count_ - 1]; }
-    // Adds an event; answers true when the oldest one was dropped for it.
-    bool push(std::string_view name, const FirParams* param);
-    void clear();
-    // The names, oldest first.
-    std::vector<std::string> names() const;
-
-private:
-    std::vector<QueueLogFir> slots_;
-    size_t head_ = 0;
-    size_t count_ = 0;
-};
-
-// A list of callbacks without arguments that can be added to and removed from.
-class FirCallbacks {
-public:
-    // Adds a callback; answers an id for remove().
-    int add(std::function<void()> cb);
-    void remove(int id);
-    void clear() { entries_.clear(); }
-    size_t size() const { return entries_.size(); }
-    // Runs every callback in order (the list stays).
-    void run() const;
-
-private:
-    std::vector<std::pair<int, std::function<void()>>> entries_;
-    int nextId_ = 0;
-};
 
 // The services the helper talks to; any of them may be missing.
 struct FirServices {
