@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "sdk/ads/max/AdsMax.h"
 #include "tests/sdk/ads/AdsFixture.h"
 #include "tests/sdk/ads/FakeMediationSdk.h"
@@ -293,6 +295,25 @@ TEST_F(AdsMaxTest, InterstitialShowOutcomesArriveThroughTheQueueInOrder) {
     step();
     EXPECT_EQ(log.states, (std::vector<AD_State>{AD_State::AD_SHOW, AD_State::AD_CLOSE}));
     EXPECT_FALSE(max6->isFullLoaded);
+}
+
+TEST_F(AdsMaxTest, RevenueOfItsOwnUnitsIsReportedOnceAndOtherUnitsAreIgnored) {
+    buildMax();
+    initSdk();
+    auto impressions = [&] {
+        const auto ev = analytics->events();
+        return std::count(ev.begin(), ev.end(), std::string("ad_impression"));
+    };
+    const auto before = impressions();
+    sdk.fire([&](auto& l) {
+        l.onInterstitialRevenuePaid("full-unit-6", FakeMediationSdk::info("full-unit-6", "Pangle", 0.25));
+    });
+    sdk.fire([&](auto& l) {
+        l.onRewardedAdRevenuePaid("someone-elses-unit", FakeMediationSdk::info("x", "Pangle", 9.0));
+    });
+    step();
+    // Both MAX adapters hear every event; only the owner of the unit reports it.
+    EXPECT_EQ(impressions(), before + 1);
 }
 
 }  // namespace
