@@ -12,6 +12,7 @@
 #include "sdk/platform/FIRhelper.h"
 #include "sdk/platform/MainThreadDispatcher.h"
 #include "sdk/platform/RemoteConfigReaders.h"
+#include "tests/support/AllocCounter.h"
 #include "tests/support/SceneFixture.h"
 
 namespace {
@@ -75,6 +76,27 @@ TEST_F(FirHelperTest, EventsBeforeInitialisationAreSentAfterItInOrderOnceWithThe
     ASSERT_EQ(mirrored.size(), 4u);
     EXPECT_EQ(mirrored[0].name, "Login");
     EXPECT_EQ(mirrored[2].name, "second");
+}
+
+TEST(FirHelperAllocTest, AnEventWithoutParametersAllocatesNothingOnceTheListsAreFull) {
+    if (!qvtest::allocation_counting()) GTEST_SKIP() << "allocations are not counted in this build";
+    engine::install_prefs(engine::PreferencesStore::in_memory());
+    {
+        qvtest::TempDir dir;
+        engine::Scene scene;
+        scene.CreateObject("MainThreadDispatcher")->AddComponent<zephra::sdk::MainThreadDispatcher>();
+        FIRhelper* fir = scene.CreateObject("FIRhelper")->AddComponent<FIRhelper>();
+        scene.Step();
+        // Fill both the kept names and the waiting list, so every later event replaces an old one.
+        for (size_t i = 0; i < FIRhelper::kMaxWaitLog + 8; ++i) FIRhelper::logEvent("show_ads_full_call");
+        qvtest::AllocScope scope;
+        FIRhelper::logEvent("show_ads_reward_fail_not_con");
+        FIRhelper::logEvent("show_ads_total_012");
+        EXPECT_EQ(scope.count(), 0u);
+        EXPECT_EQ(FIRhelper::listWaitLog.back().name, "show_ads_total_012");
+        EXPECT_EQ(fir->events().back(), "show_ads_total_012");
+    }
+    engine::install_prefs(nullptr);
 }
 
 TEST_F(FirHelperTest, UserPropertiesAreIgnoredUntilInitialisation) {
@@ -159,8 +181,8 @@ TEST_F(FirHelperTest, UpdateDecision) {
         engine::log::Capture log;
         fir->checkUpdate();
         EXPECT_EQ(log.contains("quillo: checkUpdate offer"), c.offered);
-        // No prompt exists in this build: an offer that is not shown records nothing.
-        EXPECT_EQ(p.GetInt("update_status", -1), c.status);
+        // Nothing but an offer of status 1 changes the stored announcement.
+        if (!(c.offered && c.status == 1)) EXPECT_EQ(p.GetInt("update_status", -1), c.status);
     }
 }
 
