@@ -1,9 +1,14 @@
 #include "scene/AdsObjects.h"
 
+#include <type_traits>
+
 #include "engine/log/Log.h"
 #include "sdk/ads/AdsHelper.h"
 #include "sdk/ads/AdsProcessCB.h"
 #include "sdk/ads/admobmy/AdsAdmobMy.h"
+#include "sdk/ads/admobmy/AdsAdmobMyBridge.h"
+#include "sdk/ads/admobmy/AdsAdmobMyLow.h"
+#include "sdk/ads/admobmy/AdsAdmobMyLowBridge.h"
 #include "sdk/ads/inactive/AdsAdmob.h"
 #include "sdk/ads/inactive/AdsFB.h"
 #include "sdk/ads/inactive/AdsIron.h"
@@ -17,6 +22,15 @@ using namespace zephra::sdk;
 
 namespace {
 
+// The bridge object of an in-house AdMob adapter, made once beside the adapters.
+template <class Bridge>
+void ensureBridge(engine::Scene& scene, engine::Transform* parent, host::adnet::AdmobMyPlugin* plugin) {
+    const char* name = std::is_same_v<Bridge, AdsAdmobMyBridge> ? "AdsAdmobMyBridge" : "AdsAdmobMyLowBridge";
+    for (engine::Transform* t : parent->children())
+        if (t->gameObject().GetComponent<Bridge>()) return;
+    scene.CreateObject(name, parent)->AddComponent<Bridge>()->plugin = plugin;
+}
+
 AdsBase* makeAdapter(engine::GameObject* obj, const AdapterSettings& s,
                      host::adnet::MediationSdk* mediation) {
     if (s.className == "AdsMax") {
@@ -25,6 +39,7 @@ AdsBase* makeAdapter(engine::GameObject* obj, const AdapterSettings& s,
         return max;
     }
     if (s.className == "AdsAdmobMy") return obj->AddComponent<AdsAdmobMy>();
+    if (s.className == "AdsAdmobMyLow") return obj->AddComponent<AdsAdmobMyLow>();
     if (s.className == "AdsAdmob") return obj->AddComponent<AdsAdmob>();
     if (s.className == "AdsIron") return obj->AddComponent<AdsIron>();
     if (s.className == "AdsFB") return obj->AddComponent<AdsFB>();
@@ -50,7 +65,8 @@ engine::Handle<AdsBase>* slotOf(AdsHelper& h, const std::string& slot) {
 }  // namespace
 
 AdsObjects BuildAdsObjects(engine::Scene& scene, engine::Transform* parent, const AdsSettings& settings,
-                           host::adnet::MediationSdk* mediation) {
+                           host::adnet::MediationSdk* mediation, host::adnet::AdmobMyPlugin* admobMy,
+                           host::adnet::AdmobMyPlugin* admobMyLow) {
     AdsObjects out;
     out.queue = scene.CreateObject("AdsProcessCB", parent)->AddComponent<AdsProcessCB>();
     engine::GameObject* root = scene.CreateObject("AdsHelper", parent);
@@ -73,6 +89,8 @@ AdsObjects BuildAdsObjects(engine::Scene& scene, engine::Transform* parent, cons
         }
         s.applyTo(*ads);
         ads->advhelper = out.helper;
+        if (s.className == "AdsAdmobMy") ensureBridge<AdsAdmobMyBridge>(scene, &root->transform(), admobMy);
+        if (s.className == "AdsAdmobMyLow") ensureBridge<AdsAdmobMyLowBridge>(scene, &root->transform(), admobMyLow);
         *slot = ads;
     }
     root->SetActive(true);

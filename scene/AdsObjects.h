@@ -7,7 +7,8 @@
 
 namespace host::adnet {
 class MediationSdk;
-}
+class AdmobMyPlugin;
+}  // namespace host::adnet
 
 namespace zephra::sdk {
 class AdsHelper;
@@ -23,8 +24,11 @@ struct AdsObjects {
 };
 
 // Builds the ad objects under `parent` from `settings`; `mediation` (may be null) is given to the
-// MAX adapters. Every object wakes only once it is fully wired.
+// MAX adapters; `admobMy` / `admobMyLow` (may be null) are the plugins behind the bridges of the
+// in-house AdMob adapters of networks 0 and 10. Every object wakes only once it is fully wired.
 AdsObjects BuildAdsObjects(engine::Scene& scene, engine::Transform* parent,
-                           const zephra::sdk::AdsSettings& settings, host::adnet::MediationSdk* mediation);
+                           const zephra::sdk::AdsSettings& settings, host::adnet::MediationSdk* mediation,
+                           host::adnet::AdmobMyPlugin* admobMy = nullptr,
+                           host::adnet::AdmobMyPlugin* admobMyLow = nullptr);
 
 }  // namespace Quelvane

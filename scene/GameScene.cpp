@@ -13,8 +13,10 @@
 #include "scene/EffectTemplates.h"
 #include "scene/EnemyKindTable.h"
 #include "scene/EnemyTemplates.h"
+#include "scene/AdWaitOverlay.h"
 #include "scene/AdsObjects.h"
 #include "scene/Layers.h"
+#include "scene/SdkScreens.h"
 #include "scene/SoundBank.h"
 #include "sdk/ads/AdsHelper.h"
 #include "sdk/platform/ApiManager.h"
@@ -95,7 +97,8 @@ GameSceneRefs BuildGameScene(engine::Scene& scene, const HostServices& services)
     sdk->AddComponent<zephra::sdk::GameHelper>(services.android);
     refs.analytics =
         scene.CreateObject("FIRhelper", &sdk->transform())->AddComponent<zephra::sdk::FIRhelper>(FirServicesOf(services));
-    refs.ads = BuildAdsObjects(scene, &sdk->transform(), zephra::sdk::AdsSettings::Load(), services.mediation).helper;
+    refs.ads = BuildAdsObjects(scene, &sdk->transform(), zephra::sdk::AdsSettings::Load(), services.mediation,
+                               services.admobMy, services.admobMyLow).helper;
     BuildApiManager(scene, *sdk, services);
 
     // Progression between runs: gifts and the day counter, quests, the daily reset.
@@ -109,6 +112,10 @@ GameSceneRefs BuildGameScene(engine::Scene& scene, const HostServices& services)
 
     refs.arena = BuildArena(scene);
     refs.screens = screens::BuildScreens(scene);
+    refs.sdk->PopupShowFirstAds = BuildAdWaitOverlay(scene, &refs.screens.canvas->transform());
+    // The SDK's splash, ad-wait overlay and popups lie above every screen.
+    screens::BuildSdkScreens(scene, *refs.screens.canvas, *refs.sdk);
+    refs.sdk->isShowSplashLoading = services.showSplash;
     refs.archer = BuildArcherRig(scene, refs.screens.joystick);
 
     // Pooled templates: enemies of the kind table, then arrows, pickups and effects.

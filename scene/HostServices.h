@@ -8,6 +8,7 @@
 
 namespace host::adnet {
 class MediationSdk;
+class AdmobMyPlugin;
 }  // namespace host::adnet
 namespace host::android {
 class GameUtil;
@@ -24,6 +25,10 @@ namespace Quelvane {
 struct HostServices {
     // The mediation SDK the MAX adapters talk to; null leaves them without an SDK (no ads ready).
     host::adnet::MediationSdk* mediation = nullptr;
+    // The in-house AdMob plugins behind the adapters of networks 0 and 10; null: those adapters
+    // have no plugin (every load fails at once).
+    host::adnet::AdmobMyPlugin* admobMy = nullptr;
+    host::adnet::AdmobMyPlugin* admobMyLow = nullptr;
     // Base of the backend event log ("http://127.0.0.1:PORT/api"); stored as "mem_url_log" at start.
     // Empty keeps the stored address (none on a fresh installation: the event log stays offline).
     std::string backendUrl;
@@ -41,6 +46,9 @@ struct HostServices {
     std::string remoteConfigUrl;
     // Least time between two fetches that reach the server, in seconds (0 in development).
     int remoteConfigIntervalSeconds = 12 * 3600;
+    // Whether the start-up object shows its 3 s splash before loading counts as finished (the
+    // programs show it unless told --no-splash; scenes built for tests skip it).
+    bool showSplash = false;
 };
 
 }  // namespace Quelvane

@@ -54,11 +54,10 @@ public:
     void loadGift(AdCallBack cb) override;
     bool showGift(AdCallBack cb) override;
     void InitAds() override;
+    // Enabled; builds the ladders from the configuration in force and listens to the bridge.
     void AdsAwake() override;
     int getFullLoaded(bool isSplashAds) override;
 
-    // Builds the ladders from the configuration in force and listens to the bridge.
-    void Start() override;
     // Stops listening (events still queued for this adapter then reach nobody).
     void OnDestroy() override;
 
@@ -106,8 +105,6 @@ private:
     bool pluginReady() const;
     bool isiPad() const;
     int orientation() const;
-    // The interstitial unit of the current request.
-    std::string fullUnit(bool isSplashAds) const;
     void enqueueTo(AdCallBack cb, AD_State state);
     void enqueueStates(AdCallBack cb, AD_State first, AD_State second);
     void subscribe();
@@ -115,6 +112,8 @@ private:
     void logd(F&& make) const;
 
     std::vector<std::function<void()>> unsubscribe_;
+    // Counts load requests, so a retry left over from an earlier request does nothing.
+    int fullRequest_ = 0, giftRequest_ = 0;
 };
 
 }  // namespace zephra::sdk

@@ -62,9 +62,9 @@ public:
 
 private:
     using E = AdsAdmobMyEvents;
-    void plain(E::Plain E::* ev);
-    void error(E::Error E::* ev, const std::string& err);
-    void paid(E::Paid E::* ev, int precisionType, const std::string& currencyCode, int64_t valueMicros);
+    void plain(E::Plain E::*ev);
+    void error(E::Error E::*ev, const std::string& err);
+    void paid(E::Paid E::*ev, int precisionType, const std::string& currencyCode, int64_t valueMicros);
 
     host::adnet::AdmobMyPlugin& plugin_;
     // Read on the main thread only; plugin threads copy it (its shared count).

@@ -20,7 +20,8 @@ void AdsAdmobMyBridgeBase::Initialize() {
 void AdsAdmobMyBridgeBase::setBannerPos(int pos, float dxCenter) {
     if (adsAdmobIF) adsAdmobIF->setBannerPos(pos, dxCenter);
 }
-void AdsAdmobMyBridgeBase::showBanner(const std::string& adsId, int pos, int orien, bool iPad, float dxCenter) {
+void AdsAdmobMyBridgeBase::showBanner(const std::string& adsId, int pos, int orien, bool iPad,
+                                      float dxCenter) {
     if (adsAdmobIF) adsAdmobIF->showBanner(adsId, pos, orien, iPad, dxCenter);
 }
 void AdsAdmobMyBridgeBase::hideBanner() {
@@ -59,7 +60,8 @@ bool AdsAdmobMyBridgeBase::parsePaid(std::string_view msg, int& precisionType, s
     size_t count = 0, start = 0;
     for (;;) {
         const size_t cut = msg.find(';', start);
-        const std::string_view part = msg.substr(start, cut == std::string_view::npos ? msg.npos : cut - start);
+        const std::string_view part =
+            msg.substr(start, cut == std::string_view::npos ? msg.npos : cut - start);
         if (count == 3) {
             count = 4;
             break;
@@ -89,19 +91,19 @@ bool AdsAdmobMyBridgeBase::parsePaid(std::string_view msg, int& precisionType, s
 
 bool AdsAdmobMyBridgeBase::onMessage(std::string_view name, const std::string& arg) {
     using E = AdsAdmobMyEvents;
-    auto plain = [this](E::Plain E::* ev) {
+    auto plain = [this](E::Plain E::*ev) {
         post([ev](E& e) {
             if ((e.*ev).hasSubscribers()) (e.*ev).raise();
         });
         return true;
     };
-    auto error = [this, &arg](E::Error E::* ev) {
+    auto error = [this, &arg](E::Error E::*ev) {
         post([ev, arg](E& e) {
             if ((e.*ev).hasSubscribers()) (e.*ev).raise(arg);
         });
         return true;
     };
-    auto paid = [this, &arg](E::Paid E::* ev) {
+    auto paid = [this, &arg](E::Paid E::*ev) {
         int precision = 0;
         std::string currency;
         int64_t micros = 0;

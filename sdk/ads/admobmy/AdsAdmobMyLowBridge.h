@@ -1,6 +1,6 @@
 #pragma once
-// The scene object "AdsAdmobMyLowBridge": the bridge of the second in-house AdMob adapter (network 10). The first
-// one created is the registered Instance; its events are shared by the class.
+// The scene object "AdsAdmobMyLowBridge": the bridge of the second in-house AdMob adapter (network 10). The
+// first one created is the registered Instance; its events are shared by the class.
 
 #include "sdk/ads/admobmy/AdsAdmobMyBridgeBase.h"
 
