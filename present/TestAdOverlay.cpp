@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "host/adnet/SimMediationSdk.h"
 #include "present/TextCache.h"
 
 namespace present {
@@ -36,7 +35,10 @@ constexpr SDL_Color kBadge{255, 214, 64, 255};
 
 }  // namespace
 
-TestAdOverlay::TestAdOverlay(host::adnet::SimMediationSdk* sdk) : sdk_(sdk) {}
+TestAdOverlay::TestAdOverlay(std::vector<host::adnet::AdScreenSource*> sources) {
+    for (host::adnet::AdScreenSource* s : sources)
+        if (s) sources_.push_back(s);
+}
 
 TestAdOverlay::Layout TestAdOverlay::LayoutFor(int w, int h) {
     const float fw = static_cast<float>(w), fh = static_cast<float>(h);
@@ -64,9 +66,26 @@ SDL_FRect TestAdOverlay::BannerRect(const host::adnet::BannerView& view, int w, 
 }
 
 void TestAdOverlay::update() {
-    if (!sdk_) return;
-    ad_ = sdk_->fullScreenAd();
-    banner_ = sdk_->bannerView();
+    active_ = nullptr;
+    ad_ = {};
+    banner_ = {};
+    bool bannerFound = false;
+    for (host::adnet::AdScreenSource* s : sources_) {
+        if (!active_) {
+            host::adnet::FullScreenAd a = s->fullScreenAd();
+            if (a.up) {
+                ad_ = std::move(a);
+                active_ = s;
+            }
+        }
+        if (!bannerFound) {
+            host::adnet::BannerView b = s->bannerView();
+            if (b.visible && b.filled) {
+                banner_ = std::move(b);
+                bannerFound = true;
+            }
+        }
+    }
 }
 
 TestAdOverlay::Target TestAdOverlay::hit(engine::Vec2 p, int w, int h) const {
@@ -87,19 +106,19 @@ TestAdOverlay::Target TestAdOverlay::hit(engine::Vec2 p, int w, int h) const {
 }
 
 void TestAdOverlay::act(Target t) {
-    if (!sdk_) return;
+    if (!active_) return;
     switch (t) {
         case Target::Close:
-            sdk_->pressClose();
+            active_->pressClose();
             break;
         case Target::Creative:
-            sdk_->pressAd();
+            active_->pressAd();
             break;
         case Target::Keep:
-            sdk_->answerClose(false);
+            active_->answerClose(false);
             break;
         case Target::Leave:
-            sdk_->answerClose(true);
+            active_->answerClose(true);
             break;
         default:
             break;

@@ -17,10 +17,6 @@
 #include "present/FrameLayout.h"
 #include "present/Painter.h"
 
-namespace host::adnet {
-class SimMediationSdk;
-}
-
 namespace present {
 
 class TextCache;
@@ -37,8 +33,10 @@ public:
         SDL_FRect leave{};     // "Close ad"
     };
 
-    // `sdk` may be null (nothing is ever shown).
-    explicit TestAdOverlay(host::adnet::SimMediationSdk* sdk);
+    // The stand-ins whose ads it shows (null entries are skipped); with none nothing is ever shown.
+    explicit TestAdOverlay(std::vector<host::adnet::AdScreenSource*> sources);
+    explicit TestAdOverlay(host::adnet::AdScreenSource* source)
+        : TestAdOverlay(std::vector<host::adnet::AdScreenSource*>{source}) {}
 
     // The layout of a full-screen ad on a picture of w x h.
     static Layout LayoutFor(int w, int h);
@@ -49,7 +47,8 @@ public:
     // The density a picture w pixels wide stands for (a phone 360 dp wide).
     static float DpiFor(int w) { return 160.0f * static_cast<float>(w) / 360.0f; }
 
-    // Reads the SDK's state for this frame (call once per drawn frame, before the others).
+    // Reads the stand-ins' state for this frame (call once per drawn frame, before the others): the
+    // first one with a full-screen ad up owns the screen, the first visible banner is drawn.
     void update();
     // Whether a full-screen ad covers the game now.
     bool covering() const { return ad_.up; }
@@ -81,7 +80,9 @@ private:
     void drawFull(SDL_Renderer* r, TextCache& cache, int w, int h);
     void drawBanner(SDL_Renderer* r, TextCache& cache, int w, int h);
 
-    host::adnet::SimMediationSdk* sdk_;
+    std::vector<host::adnet::AdScreenSource*> sources_;
+    // The source of the full-screen ad up now (null when none).
+    host::adnet::AdScreenSource* active_ = nullptr;
     host::adnet::FullScreenAd ad_;
     host::adnet::BannerView banner_;
     Painter painter_;

@@ -38,4 +38,21 @@ struct BannerView {
     std::string networkName;
 };
 
+// A stand-in that puts ads on screen: what it shows now and the user's actions on it, for the
+// program that draws them. Safe to call from the main thread while the stand-in runs its own.
+class AdScreenSource {
+public:
+    virtual ~AdScreenSource() = default;
+    // The full-screen ad up now (up == false when none).
+    virtual FullScreenAd fullScreenAd() const = 0;
+    // The banner view shown last (visible == false when none).
+    virtual BannerView bannerView() const = 0;
+    // Close button: closes when allowed, or asks first (rewarded before it earned); true when it acted.
+    virtual bool pressClose() = 0;
+    // Answers the early-close question: true closes without the reward, false keeps watching.
+    virtual bool answerClose(bool closeWithoutReward) = 0;
+    // A tap on the ad itself (a click).
+    virtual bool pressAd() = 0;
+};
+
 }  // namespace host::adnet

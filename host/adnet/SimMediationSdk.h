@@ -34,7 +34,7 @@
 
 namespace host::adnet {
 
-class SimMediationSdk final : public MediationSdk {
+class SimMediationSdk final : public MediationSdk, public AdScreenSource {
 public:
     // Where events are raised.
     enum class Mode { Threaded, Deterministic };
@@ -97,17 +97,17 @@ public:
     int pump();
 
     // The full-screen ad up now, and the banner view of the unit shown last.
-    FullScreenAd fullScreenAd() const;
-    BannerView bannerView() const;
+    FullScreenAd fullScreenAd() const override;
+    BannerView bannerView() const override;
 
     // User actions on the full-screen ad. Close: an interstitial closes once its countdown ran
     // out; a rewarded ad closes once it earned, and before that asks first (answer with
     // answerClose). True when the press did something.
-    bool pressClose();
+    bool pressClose() override;
     // Answers the early-close question: true closes without the reward, false keeps watching.
-    bool answerClose(bool closeWithoutReward);
+    bool answerClose(bool closeWithoutReward) override;
     // Taps the ad itself (a click; a rewarded ad reports it).
-    bool pressAd();
+    bool pressAd() override;
 
     // Fault switches for tests, applied from the next call on.
     void setFaults(const AdFaults& faults);

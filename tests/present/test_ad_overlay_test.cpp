@@ -266,3 +266,51 @@ TEST_F(TestAdOverlayTest, SdlEventsWhileAnAdIsUpNeverReachTheGame) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stand-in whose screen a test sets by hand, counting the actions it receives.
+class HandSource final : public host::adnet::AdScreenSource {
+public:
+    host::adnet::FullScreenAd ad;
+    host::adnet::BannerView banner;
+    int closes = 0, clicks = 0;
+    host::adnet::FullScreenAd fullScreenAd() const override { return ad; }
+    host::adnet::BannerView bannerView() const override { return banner; }
+    bool pressClose() override {
+        ++closes;
+        ad.up = false;
+        return true;
+    }
+    bool answerClose(bool) override { return false; }
+    bool pressAd() override {
+        ++clicks;
+        return true;
+    }
+};
+
+TEST(TestAdOverlaySources, TheStandInWithAnAdUpOwnsTheScreenAndGetsTheTaps) {
+    HandSource quiet, showing;
+    quiet.banner.visible = quiet.banner.filled = true;
+    quiet.banner.networkName = "Quiet banner";
+    showing.ad.up = true;
+    showing.ad.canClose = true;
+    showing.ad.networkName = "Second network";
+    TestAdOverlay overlay({&quiet, nullptr, &showing});
+    overlay.update();
+    ASSERT_TRUE(overlay.covering());
+    EXPECT_EQ(overlay.ad().networkName, "Second network");
+    EXPECT_EQ(overlay.banner().networkName, "Quiet banner");
+    const auto l = TestAdOverlay::LayoutFor(kW, kH);
+    const engine::Vec2 c{l.creative.x + 5, l.creative.y + 5}, x{l.close.x + 5, l.close.y + 5};
+    EXPECT_TRUE(overlay.pointerDown(c, kW, kH));
+    EXPECT_TRUE(overlay.pointerUp(c, kW, kH));
+    EXPECT_TRUE(overlay.pointerDown(x, kW, kH));
+    EXPECT_TRUE(overlay.pointerUp(x, kW, kH));
+    EXPECT_EQ(showing.clicks, 1);
+    EXPECT_EQ(showing.closes, 1);
+    EXPECT_EQ(quiet.clicks + quiet.closes, 0);
+    EXPECT_FALSE(overlay.covering());
+}
+
+}  // namespace
