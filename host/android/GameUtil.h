@@ -54,17 +54,17 @@ public:
     // What the stand-in answers and how.
     struct Settings {
         // Country code sent back when asked ("" means the device cannot tell: no answer is sent).
-        std::string country;
+        std::string country{};
         // Language code answered at once ("" means the device reports none).
         std::string language = "en";
         // Advertising identifier sent back when asked ("" means none is sent).
-        std::string ads_id;
+        std::string ads_id{};
         // Delay of the answers sent from the Android side's thread.
         std::chrono::milliseconds answer_delay{200};
         // Free memory answered by "getFreeMem", in megabytes; negative reads the machine's.
         int free_mem_mb = -1;
         // Opens links ("openURL"); none only logs them.
-        LinkOpener opener;
+        LinkOpener opener{};
     };
 
     explicit GameUtil(Settings settings);

@@ -18,17 +18,17 @@ namespace host::services {
 
 // One pushed message.
 struct PushMessage {
-    std::string from;
-    std::string title;
-    std::string body;
-    std::map<std::string, std::string> data;
+    std::string from{};
+    std::string title{};
+    std::string body{};
+    std::map<std::string, std::string> data{};
 };
 
 class MessagingService {
 public:
     struct Settings {
         // Token handed out; empty makes a random one.
-        std::string token;
+        std::string token{};
         // Delay between enabling registration and the token.
         std::chrono::milliseconds tokenDelay{300};
         // The service never answers with a token (a device without the services).
@@ -61,7 +61,7 @@ private:
         std::chrono::steady_clock::time_point due;
         uint64_t seq;
         bool isToken;
-        std::string token;
+        std::string token{};
         PushMessage message;
     };
     void post(Item item);

@@ -45,7 +45,7 @@ struct FetchOutcome {
     // End of the throttle (UTC ms) when throttled.
     int64_t throttleEndMs = 0;
     // What went wrong, for the log.
-    std::string error;
+    std::string error{};
     // The values came from the cache (within the minimum interval).
     bool fromCache = false;
 };

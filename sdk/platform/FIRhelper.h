@@ -38,7 +38,7 @@ struct FirServices {
     host::services::MessagingService* messaging = nullptr;
     host::services::DependencyCheck* dependencies = nullptr;
     // Where and how the remote configuration is fetched (none: no remote configuration).
-    std::optional<host::services::RemoteConfigClient::Settings> remoteConfig;
+    std::optional<host::services::RemoteConfigClient::Settings> remoteConfig{};
 };
 
 class FIRhelper final : public engine::Component {

@@ -182,7 +182,9 @@ TEST_F(FirHelperTest, UpdateDecision) {
         fir->checkUpdate();
         EXPECT_EQ(log.contains("quillo: checkUpdate offer"), c.offered);
         // Nothing but an offer of status 1 changes the stored announcement.
-        if (!(c.offered && c.status == 1)) EXPECT_EQ(p.GetInt("update_status", -1), c.status);
+        if (!(c.offered && c.status == 1)) {
+            EXPECT_EQ(p.GetInt("update_status", -1), c.status);
+        }
     }
 }
 

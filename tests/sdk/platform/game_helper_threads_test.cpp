@@ -73,7 +73,9 @@ TEST_F(GameHelperTest, StoredCountryDecidesWhetherTheAndroidSideIsAsked) {
         scene = std::make_unique<engine::Scene>();
         Build(GameUtil::Settings{.country = "", .language = "en"});
         EXPECT_EQ(CallsOf("getCountryCode"), c.asks ? 1u : 0u);
-        if (!c.asks) EXPECT_EQ(helper->countryCode, "vn");
+        if (!c.asks) {
+            EXPECT_EQ(helper->countryCode, "vn");
+        }
         scene.reset();
     }
 }
