@@ -150,7 +150,7 @@ void FIRhelper::Awake() {
         services_.analytics->LogEvent(AnalyticsSender::Engine, "Login", {{"value", int64_t{1}}},
                                       SdkNowUtcMs());
     }
-    CrossPromo::checkOvertimePromoClick();
+    checkOvertimePromoClick();
     listWaitLog.clear();
     if (services_.remoteConfig) {
         engine::Scene& sc = scene();
@@ -468,6 +468,12 @@ void FIRhelper::applyRemoteValues() {
     guarded("general keys", [&] { RemoteConfigReaders::readGeneralKeys(get); });
     CBGetconfig.run();
     engine::log::info("quillo: parserConfig1");
+}
+
+bool FIRhelper::parserPromo() {
+    if (!rc_) return false;
+    const std::string text = rc_->GetString("cf_game_promo_android");
+    return !text.empty() && CrossPromo::parserPromo(text);
 }
 
 void FIRhelper::onTokenReceived(const std::string& token) {

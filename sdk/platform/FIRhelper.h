@@ -21,6 +21,7 @@
 #include "engine/core/Component.h"
 #include "host/services/AnalyticsService.h"
 #include "host/services/RemoteConfigClient.h"
+#include "sdk/platform/CrossPromo.h"
 #include "sdk/platform/FirCallbacks.h"
 #include "sdk/platform/FirLogRing.h"
 #include "sdk/platform/QueueLogFir.h"
@@ -104,6 +105,20 @@ public:
     void onTokenReceived(const std::string& token);
     // A pushed message arrived (main thread).
     void onMessageReceived(const std::string& from, const std::string& title);
+
+    // The promotion list operations (kept by CrossPromo).
+    // The current promotion.
+    static inline CrossPromo::GamePtr& gamePromoCurr = CrossPromo::gamePromoCurr;
+    // Applies the remote promotion list ("cf_game_promo_android"); false when nothing was applied.
+    bool parserPromo();
+    static CrossPromo::GamePtr getGamePromo() { return CrossPromo::getGamePromo(); }
+    static CrossPromo::GamePtr nextGamePromo() { return CrossPromo::nextGamePromo(); }
+    static CrossPromo::GamePtr getGameHasIcon() { return CrossPromo::getGameHasIcon(); }
+    static std::vector<CrossPromo::GamePtr> getListGamePromo(int num) {
+        return CrossPromo::getListGamePromo(num);
+    }
+    static void onClickPromoGame(const PromoGameOb& game) { CrossPromo::onClickPromoGame(game); }
+    static void checkOvertimePromoClick() { CrossPromo::checkOvertimePromoClick(); }
 
     // Names of the events logged while this helper was alive (the latest 512), oldest first.
     std::vector<std::string> events() const { return events_.names(); }

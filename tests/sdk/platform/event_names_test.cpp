@@ -1,6 +1,6 @@
 // Every analytics event name the game's code can send passes the analytics service's name rules.
 // The names are collected from the sources themselves, so a new event is checked as soon as it is
-// written: literal names (a literal followed by "+" gets a number appended), and the printf-style
+// written: literal names (a literal followed by "+" gets a number or a word appended), and the printf-style
 // name patterns the code formats ("start_game_lv%03d") with small and large numbers.
 
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ std::string Read(const fs::path& p) {
 
 struct Collected {
     std::set<std::string> literal;     // names as written
-    std::set<std::string> prefixed;    // literal + number
+    std::set<std::string> prefixed;    // literal + a number or a word
     std::set<std::string> formats;     // printf patterns with one integer
     std::set<std::string> otherCalls;  // call sites whose name is neither (file: argument)
 };
@@ -37,8 +37,8 @@ struct Collected {
 Collected Collect() {
     const fs::path root = fs::path(QV_ASSETS_DIR).parent_path();
     // FIRhelper::logEvent and the ads' pass-through, and the service call with its sender.
-    const std::regex call(R"((?:\blogEvent\(|LogEvent\(\s*AnalyticsSender::\w+,)\s*([^,)]*)\s*(\+)?)");
-    const std::regex literal(R"re(^"([^"]*)"$)re");
+    const std::regex call(
+        R"re((?:\blogEvent\(|LogEvent\(\s*AnalyticsSender::\w+,)\s*(?:"([^"]*)"\s*(\+)?|([^,)]*)))re");
     const std::regex format(R"re("([A-Za-z][A-Za-z0-9_]*%0?[0-9]*l{0,2}d)")re");
     Collected out;
     for (const char* folder : {"game", "ui", "progression", "sdk", "scene"}) {
@@ -49,14 +49,14 @@ Collected Collect() {
             for (std::sregex_iterator it(text.begin(), text.end(), format), end; it != end; ++it)
                 out.formats.insert((*it)[1]);
             for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it) {
-                std::string arg = (*it)[1];
-                while (!arg.empty() && arg.back() == ' ') arg.pop_back();
-                std::smatch m;
-                if (std::regex_match(arg, m, literal)) {
-                    ((*it)[2].matched ? out.prefixed : out.literal).insert(m[1]);
-                } else if (!arg.empty() && arg.find("std::") == std::string::npos) {
-                    out.otherCalls.insert(entry.path().filename().string() + ": " + arg);
+                if ((*it)[1].matched) {
+                    ((*it)[2].matched ? out.prefixed : out.literal).insert((*it)[1]);
+                    continue;
                 }
+                std::string arg = (*it)[3];
+                while (!arg.empty() && arg.back() == ' ') arg.pop_back();
+                if (!arg.empty() && arg.find("std::") == std::string::npos)
+                    out.otherCalls.insert(entry.path().filename().string() + ": " + arg);
             }
         }
     }
@@ -74,6 +74,7 @@ TEST(EventNamesTest, EveryNameTheGameCanSendPassesTheRules) {
     for (const std::string& p : c.prefixed) {
         names.insert(p + "0");
         names.insert(p + "11");
+        names.insert(p + "onAdClose");
     }
     for (const std::string& f : c.formats) {
         const bool wide = f.find("ld") != std::string::npos;
