@@ -641,34 +641,34 @@ bool AdsHelper::showFullCircle(bool isSplash, const std::string& where, const st
                                           !contains(*exclusion, ads->adsFullSubType);
             if (!maxWithOtherFill) continue;
         }
-        if (loaded > 0) {
-            showFullOn(ads, isSplash, where, isShowLoad);
-            return true;
-        }
+        if (loaded > 0 && showFullOn(ads, isSplash, where, isShowLoad)) return true;
+        if (loaded > 0) continue;
         if (fullIsloadWhenErr &&
             !holdBackMax(ads, levelCurr4Full, listStepShowFullCircle.size(), listStepShowFullRe.size()))
             ads->loadFull(isSplash, nullptr);
     }
     for (const auto& h : listStepShowFullRe) {
         AdsBase* ads = h.get();
-        if (ads && ads->getFullLoaded(isSplash) > 0) {
-            showFullOn(ads, isSplash, where, isShowLoad);
+        if (ads && ads->getFullLoaded(isSplash) > 0 && showFullOn(ads, isSplash, where, isShowLoad))
             return true;
-        }
     }
     return false;
 }
 
-void AdsHelper::showFullOn(AdsBase* ads, bool isSplash, const std::string& where, bool isShowLoad) {
+bool AdsHelper::showFullOn(AdsBase* ads, bool isSplash, const std::string& where, bool isShowLoad) {
+    const std::string_view source = ads->fullSourceName();  // read before the show moves on
+    lastShownSource_.assign(source);
+    engine::Handle<AdsHelper> self(this);
+    // An adapter that answered ready but then refuses the show reports nothing: it counts as not
+    // shown, so the caller is not left waiting for a close (outcomes always arrive through the queue).
+    if (!ads->showFull(isSplash, [self](AD_State state) {
+            if (AdsHelper* h = self.get()) h->onFullShowState(state);
+        }))
+        return false;
     subCountShowFull();
     lastShownNetwork_ = ads->adsType;
-    lastShownSource_.assign(ads->fullSourceName());
-    engine::Handle<AdsHelper> self(this);
-    // Marked before the show: the focus-loss watchdogs act on a pending show only.
+    // The focus-loss watchdogs act on a pending show only.
     statuschekAdsFullErr = 1;
-    ads->showFull(isSplash, [self](AD_State state) {
-        if (AdsHelper* h = self.get()) h->onFullShowState(state);
-    });
     isShowFulled = true;
     setIsAdsShowing(true);
     typeFullGift = 0;
@@ -680,6 +680,7 @@ void AdsHelper::showFullOn(AdsBase* ads, bool isSplash, const std::string& where
     logEvent("show_ads_full_" + std::to_string(ads->adsType));
     logEvent("show_ads_total");
     logCountTotal();
+    return true;
 }
 
 void AdsHelper::onFullShowState(AD_State state) {
@@ -886,33 +887,30 @@ bool AdsHelper::showGiftCircle() {
         AdsBase* ads = listStepShowGiftCircle[static_cast<size_t>(idxGiftShowCircle)].get();
         idxGiftShowCircle = (idxGiftShowCircle + 1) % static_cast<int>(n);
         if (!ads) continue;
-        if (ads->getGiftLoaded()) {
-            showGiftOn(ads);
-            return true;
-        }
+        const bool ready = ads->getGiftLoaded();
+        if (ready && showGiftOn(ads)) return true;
+        if (ready) continue;
         if (giftIsloadWhenErr &&
             !holdBackMax(ads, levelCurr4Gift, listStepShowGiftCircle.size(), listStepShowGiftRe.size()))
             ads->loadGift(nullptr);
     }
     for (const auto& h : listStepShowGiftRe) {
         AdsBase* ads = h.get();
-        if (ads && ads->getGiftLoaded()) {
-            showGiftOn(ads);
-            return true;
-        }
+        if (ads && ads->getGiftLoaded() && showGiftOn(ads)) return true;
     }
     return false;
 }
 
-void AdsHelper::showGiftOn(AdsBase* ads) {
-    subCountShowGift();
-    lastShownNetwork_ = ads->adsType;
+bool AdsHelper::showGiftOn(AdsBase* ads) {
     lastShownSource_.assign(ads->giftSourceName());
     engine::Handle<AdsHelper> self(this);
+    if (!ads->showGift([self](AD_State state) {
+            if (AdsHelper* h = self.get()) h->onGiftShowState(state);
+        }))
+        return false;
+    subCountShowGift();
+    lastShownNetwork_ = ads->adsType;
     statuschekAdsGiftErr = 1;
-    ads->showGift([self](AD_State state) {
-        if (AdsHelper* h = self.get()) h->onGiftShowState(state);
-    });
     setIsAdsShowing(true);
     typeFullGift = 1;
     showTransFullGift();
@@ -921,6 +919,7 @@ void AdsHelper::showGiftOn(AdsBase* ads) {
     logEvent("show_ads_reward_" + std::to_string(ads->adsType));
     logEvent("show_ads_total");
     logCountTotal();
+    return true;
 }
 
 void AdsHelper::onGiftShowState(AD_State state) {

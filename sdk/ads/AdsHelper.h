@@ -198,9 +198,9 @@ private:
     bool holdBackMax(AdsBase* ads, int lv, size_t rotation, size_t fallback) const;
     bool showFullCircle(bool isSplash, const std::string& where, const std::vector<int>* exclusion,
                         bool isShowLoad);
-    void showFullOn(AdsBase* ads, bool isSplash, const std::string& where, bool isShowLoad);
+    bool showFullOn(AdsBase* ads, bool isSplash, const std::string& where, bool isShowLoad);
     bool showGiftCircle();
-    void showGiftOn(AdsBase* ads);
+    bool showGiftOn(AdsBase* ads);
     void onFullShowState(AD_State state);
     void onGiftShowState(AD_State state);
     void subCountShowFull();

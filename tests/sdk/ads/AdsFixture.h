@@ -33,6 +33,8 @@ public:
     AD_State fullLoadAnswer = AD_State::AD_LOAD_FAIL;
     AD_State giftLoadAnswer = AD_State::AD_LOAD_FAIL;
     bool fullReady = false, giftReady = false;
+    // Answers ready but refuses the show (a unit that expired between the check and the show).
+    bool refuseShow = false;
     std::vector<std::string> calls;  // "loadFull", "loadFull:nocb", "showFull", ...
     int initCount = 0;
 
@@ -62,7 +64,7 @@ public:
     }
     bool showFull(bool, AdCallBack cb) override {
         calls.push_back("showFull");
-        if (!fullReady) return false;
+        if (!fullReady || refuseShow) return false;
         fullReady = false;
         cbFullShow = std::move(cb);
         return true;
@@ -75,7 +77,7 @@ public:
     }
     bool showGift(AdCallBack cb) override {
         calls.push_back("showGift");
-        if (!giftReady) return false;
+        if (!giftReady || refuseShow) return false;
         giftReady = false;
         cbGiftShow = std::move(cb);
         return true;

@@ -235,6 +235,24 @@ TEST_F(AdsHelperTest, RewardedShowReportsRewardThenCloseAndCountsIt) {
     EXPECT_EQ(helper->showGift(1, "bonus_money_game_completed", nullptr), 0);
 }
 
+TEST_F(AdsHelperTest, AnAdapterThatRefusesItsShowCountsAsNotShownAndTheNextOneShows) {
+    prefs().setString("cf_step_full", "cir:6,11#re:");
+    prefs().setString("cf_step_gift", "cir:6,11#re:");
+    build({6, 11});
+    traceAll();
+    for (int id : {6, 11}) fakes[id]->fullReady = fakes[id]->giftReady = true;
+    fakes[6]->refuseShow = true;
+    ASSERT_TRUE(showIngame());
+    EXPECT_EQ(traced.back().networkId, 11);
+    EXPECT_EQ(prefs().getInt("mem_ads_count_showFull", -1), 199) << "one show counted";
+    EXPECT_EQ(helper->showGift(1, "combo", nullptr), -3) << "the interstitial is up";
+    advance(31000);
+    fakes[11]->refuseShow = true;
+    EXPECT_EQ(helper->showGift(1, "combo", nullptr), -2) << "every ready adapter refused";
+    EXPECT_FALSE(helper->isAdsShowing);
+    EXPECT_EQ(prefs().getInt("mem_ads_count_showGift", -1), 200) << "nothing counted";
+}
+
 TEST_F(AdsHelperTest, NothingReadyReloadsAndAnswersNothingShown) {
     build({6});
     traceAll();
