@@ -15,7 +15,7 @@
 #include "game/EnemyController.h"
 #include "game/GameController.h"
 #include "game/Player.h"
-#include "host/adnet/SimMediationSdk.h"
+#include "host/adnet/AdScreen.h"
 #include "progression/ItemUpgrade.h"
 #include "scene/GameScene.h"
 #include "sdk/ads/AdsHelper.h"
@@ -80,15 +80,24 @@ bool SimBot::KnownKind(const std::string& kind) {
     return kind == "tapper" || kind == "idle";
 }
 
-void SimBot::SetAds(host::adnet::SimMediationSdk* sdk, bool skipRewarded) {
-    ads_ = sdk;
+void SimBot::SetAds(std::vector<host::adnet::AdScreenSource*> sources, bool skipRewarded) {
+    ads_.clear();
+    for (host::adnet::AdScreenSource* s : sources)
+        if (s) ads_.push_back(s);
     skipRewarded_ = skipRewarded;
 }
 
 bool SimBot::watchAd() {
-    if (!ads_) return false;
-    const host::adnet::FullScreenAd ad = ads_->fullScreenAd();
-    if (!ad.up) {
+    host::adnet::AdScreenSource* source = nullptr;
+    host::adnet::FullScreenAd ad;
+    for (host::adnet::AdScreenSource* s : ads_) {
+        ad = s->fullScreenAd();
+        if (ad.up) {
+            source = s;
+            break;
+        }
+    }
+    if (!source) {
         ++framesSinceAd_;
         return false;
     }
@@ -96,9 +105,9 @@ bool SimBot::watchAd() {
     if (skipRewarded_ && ad.format == host::adnet::AdFormat::Rewarded && !ad.rewardEarned) {
         // Close, then confirm closing without the reward, as a player in a hurry would.
         if (ad.asking) {
-            if (ads_->answerClose(true)) ++stats_.rewardedSkipped;
+            if (source->answerClose(true)) ++stats_.rewardedSkipped;
         } else {
-            ads_->pressClose();
+            source->pressClose();
         }
     }
     return true;

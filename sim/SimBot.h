@@ -7,12 +7,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/Scene.h"
 #include "engine/math/Vec.h"
 
 namespace host::adnet {
-class SimMediationSdk;
+class AdScreenSource;
 }
 
 namespace Quelvane {
@@ -51,9 +52,12 @@ public:
     // On the result screen: claims the bonus once, waits for its ad, then continues; true once
     // the continue button was pressed.
     bool HandleResult();
-    // The SDK whose ads the bot watches (null: none); with `skipRewarded` it closes every
-    // rewarded ad early, declining the reward.
-    void SetAds(host::adnet::SimMediationSdk* sdk, bool skipRewarded);
+    // The stand-ins whose ads the bot watches (null entries skipped); with `skipRewarded` it
+    // closes every rewarded ad early, declining the reward.
+    void SetAds(std::vector<host::adnet::AdScreenSource*> sources, bool skipRewarded);
+    void SetAds(host::adnet::AdScreenSource* source, bool skipRewarded) {
+        SetAds(std::vector<host::adnet::AdScreenSource*>{source}, skipRewarded);
+    }
     // Leaves the run through the pause panel (credits no coins).
     bool LeaveThroughPause();
     static bool KnownKind(const std::string& kind);
@@ -80,7 +84,7 @@ private:
     bool tapHeld_ = false;
     engine::Vec2 stickCentre_{};
     float steerAngle_ = 0.0f;
-    host::adnet::SimMediationSdk* ads_ = nullptr;
+    std::vector<host::adnet::AdScreenSource*> ads_;
     // Ad-gated combo skills: which one to ask next (0 or 1) and the frame from which to ask.
     int nextAdCombo_ = 0;
     int64_t adComboFrame_ = 0;
