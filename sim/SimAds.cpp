@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/json/Json.h"
 #include "engine/log/Log.h"
+#include "host/adnet/SimAdmobMyPlugin.h"
 #include "host/adnet/SimMediationSdk.h"
 #include "sdk/ads/AdsConfigReader.h"
 #include "sdk/ads/AdsHelper.h"
@@ -101,6 +102,14 @@ SimAds::SimAds(const SimAdSettings& settings, uint64_t seed, const engine::Clock
     o.clock = &clock;
     if (settings_.profile) o.profile = *settings_.profile;
     sdk_ = std::make_unique<host::adnet::SimMediationSdk>(std::move(o));
+    for (int i = 0; i < 2; ++i) {
+        host::adnet::SimAdmobMyPlugin::Options po;
+        po.mode = host::adnet::SimAdmobMyPlugin::Mode::Deterministic;
+        po.viewer = host::adnet::SimAdmobMyPlugin::Viewer::Auto;
+        po.seed = seed ^ (i == 0 ? 0xad0b0ad0b0ULL : 0xad0b10ad0b10ULL);
+        po.clock = &clock;
+        (i == 0 ? admobMy_ : admobMyLow_) = std::make_unique<host::adnet::SimAdmobMyPlugin>(std::move(po));
+    }
 }
 
 // The scene (and its orchestrator with the sink) is gone before this: nothing to undo.
@@ -126,6 +135,8 @@ bool SimAds::applyConfig() {
 
 void SimAds::pump() {
     sdk_->pump();
+    admobMy_->pump();
+    admobMyLow_->pump();
 }
 
 SimAds::Totals SimAds::totals() const {
@@ -137,6 +148,11 @@ SimAds::Totals SimAds::totals() const {
     const auto s = sdk_->stats();
     t.rewards = s.rewards;
     t.revenue = s.revenue;
+    for (const auto* plugin : {admobMy_.get(), admobMyLow_.get()}) {
+        const auto a = plugin->stats();
+        t.rewards += a.rewards;
+        t.revenue += static_cast<double>(a.revenueMicros) / 1e6;
+    }
     return t;
 }
 

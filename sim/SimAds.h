@@ -20,7 +20,8 @@ class Scene;
 
 namespace host::adnet {
 class SimMediationSdk;
-}
+class SimAdmobMyPlugin;
+}  // namespace host::adnet
 
 namespace zephra::sdk {
 class AdsHelper;
@@ -67,6 +68,9 @@ public:
 
     // The SDK, for the scene's services and the bot.
     host::adnet::SimMediationSdk& sdk() { return *sdk_; }
+    // The in-house AdMob plugins of networks 0 and 10, for the scene's services.
+    host::adnet::SimAdmobMyPlugin& admobMy() { return *admobMy_; }
+    host::adnet::SimAdmobMyPlugin& admobMyLow() { return *admobMyLow_; }
     // After the scene was built: installs the trace on the orchestrator (game time from `scene`).
     void attach(engine::Scene& scene, zephra::sdk::AdsHelper* ads);
     // After loading ended: applies the configuration document; false when it was refused.
@@ -82,6 +86,7 @@ public:
 private:
     SimAdSettings settings_;
     std::unique_ptr<host::adnet::SimMediationSdk> sdk_;
+    std::unique_ptr<host::adnet::SimAdmobMyPlugin> admobMy_, admobMyLow_;
     zephra::sdk::AdsHelper* ads_ = nullptr;
     engine::Scene* scene_ = nullptr;
     int run_ = 0;

@@ -13,6 +13,7 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/web/WebRequests.h"
 #include "game/GameController.h"
+#include "host/adnet/SimAdmobMyPlugin.h"
 #include "host/adnet/SimMediationSdk.h"
 #include "progression/GameRes.h"
 #include "progression/ResTypes.h"
@@ -82,6 +83,8 @@ bool RunSimulation(const SimConfig& config, const std::function<void(const std::
     SimAds ads(config.ads, config.seed, clock);
     HostServices services = config.services;
     if (!services.mediation) services.mediation = &ads.sdk();
+    if (!services.admobMy) services.admobMy = &ads.admobMy();
+    if (!services.admobMyLow) services.admobMyLow = &ads.admobMyLow();
     engine::Scene scene(opts);
     engine::ui::UiSystem::Of(scene).SetScreen({540, 960});
     GameSceneRefs refs = BuildGameScene(scene, services);
@@ -250,6 +253,8 @@ bool RunScriptFile(const std::string& path, uint64_t seed,
     SimAds ads(adSettings, seed, clock);
     HostServices withAds = services;
     if (!withAds.mediation) withAds.mediation = &ads.sdk();
+    if (!withAds.admobMy) withAds.admobMy = &ads.admobMy();
+    if (!withAds.admobMyLow) withAds.admobMyLow = &ads.admobMyLow();
     engine::Scene scene(opts);
     engine::ui::UiSystem::Of(scene).SetScreen({540, 960});
     GameSceneRefs refs = BuildGameScene(scene, withAds);

@@ -10,6 +10,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/UiProbe.h"
 #include "engine/web/WebRequests.h"
+#include "host/adnet/SimAdmobMyPlugin.h"
 #include "host/adnet/SimMediationSdk.h"
 #include "present/DemoScene.h"
 #include "present/RunPause.h"
@@ -123,9 +124,23 @@ void DesktopGame::buildScene() {
             ao.seed = options_.seed;
             if (adSettings_.profile) ao.profile = *adSettings_.profile;
             adSdk_ = std::make_unique<host::adnet::SimMediationSdk>(std::move(ao));
-            adOverlay_ = std::make_unique<present::TestAdOverlay>(adSdk_.get());
+            // The in-house AdMob plugins of networks 0 and 10, run the same way.
+            for (int i = 0; i < 2; ++i) {
+                host::adnet::SimAdmobMyPlugin::Options po;
+                po.mode = headless_ ? host::adnet::SimAdmobMyPlugin::Mode::Deterministic
+                                    : host::adnet::SimAdmobMyPlugin::Mode::Threaded;
+                po.viewer = headless_ ? host::adnet::SimAdmobMyPlugin::Viewer::Auto
+                                      : host::adnet::SimAdmobMyPlugin::Viewer::Interactive;
+                if (headless_) po.clock = &adFrameClock_;
+                po.seed = options_.seed ^ (i == 0 ? 0xad0b0ULL : 0xad0b10ULL);
+                (i == 0 ? admobSdk_ : admobLowSdk_) = std::make_unique<host::adnet::SimAdmobMyPlugin>(std::move(po));
+            }
+            adOverlay_ = std::make_unique<present::TestAdOverlay>(
+                std::vector<host::adnet::AdScreenSource*>{adSdk_.get(), admobSdk_.get(), admobLowSdk_.get()});
         }
         services.mediation = adSdk_.get();
+        services.admobMy = admobSdk_.get();
+        services.admobMyLow = admobLowSdk_.get();
         Quelvane::GameSceneRefs refs = Quelvane::BuildGameScene(*scene_, services);
         if (refs.ads && adTrace_.is_open()) {
             engine::Scene* scene = scene_.get();
@@ -247,6 +262,8 @@ void DesktopGame::stepAds() {
     adFrameClock_.advance_ms(elapsed - adElapsedMs_);
     adElapsedMs_ = elapsed;
     adSdk_->pump();
+    if (admobSdk_) admobSdk_->pump();
+    if (admobLowSdk_) admobLowSdk_->pump();
 }
 
 void DesktopGame::followAds() {

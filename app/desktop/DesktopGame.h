@@ -24,6 +24,7 @@ class Scene;
 }
 namespace host::adnet {
 class SimMediationSdk;
+class SimAdmobMyPlugin;
 }
 
 namespace qvapp {
@@ -68,6 +69,8 @@ private:
     Quelvane::SimAdSettings adSettings_;
     std::ofstream adTrace_;
     std::unique_ptr<host::adnet::SimMediationSdk> adSdk_;
+    // The in-house AdMob plugins (networks 0 and 10), made and run like the mediation SDK.
+    std::unique_ptr<host::adnet::SimAdmobMyPlugin> admobSdk_, admobLowSdk_;
     std::unique_ptr<present::TestAdOverlay> adOverlay_;
     bool adCovering_ = false;
     // Without a display the SDK runs deterministically on a clock that moves with the frames

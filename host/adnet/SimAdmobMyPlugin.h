@@ -29,7 +29,7 @@
 
 namespace host::adnet {
 
-class SimAdmobMyPlugin final : public AdmobMyPlugin {
+class SimAdmobMyPlugin final : public AdmobMyPlugin, public AdScreenSource {
 public:
     // Where events are raised.
     enum class Mode { Threaded, Deterministic };
@@ -89,13 +89,13 @@ public:
     int pump();
 
     // The full-screen ad up now and the banner view.
-    FullScreenAd fullScreenAd() const;
-    BannerView bannerView() const;
+    FullScreenAd fullScreenAd() const override;
+    BannerView bannerView() const override;
     // User actions on the full-screen ad, as on the mediation SDK's test ads: true when the press
     // did something.
-    bool pressClose();
-    bool answerClose(bool closeWithoutReward);
-    bool pressAd();
+    bool pressClose() override;
+    bool answerClose(bool closeWithoutReward) override;
+    bool pressAd() override;
 
     // Fault switches, applied from the next call on.
     void setFaults(const AdmobMyFaults& faults);
