@@ -125,9 +125,9 @@ std::optional<AdmobMyProfile> parseOver(const AdmobMyProfile& base, std::string_
         if (!it->is_object()) {
             r.fail("faults", "must be an object");
         } else {
-            r.flag(*it, "hangOnLoad", "faults", p.faults.hangOnLoad);
-            r.flag(*it, "noFill", "faults", p.faults.noFill);
-            r.flag(*it, "displayFails", "faults", p.faults.displayFails);
+            r.flag(*it, "hang_on_load", "faults", p.faults.hangOnLoad);
+            r.flag(*it, "no_fill", "faults", p.faults.noFill);
+            r.flag(*it, "display_fails", "faults", p.faults.displayFails);
         }
     }
     if (!r.ok()) return std::nullopt;

@@ -227,7 +227,7 @@ TEST(AdmobMyProfileTest, ReadsOverTheEmbeddedDefaultAndRefusesBadDocuments) {
     engine::log::set_stderr(false);
     std::string error;
     auto p = AdmobMyProfile::Parse(
-        R"({"interstitial": {"fill": 0.5}, "units": {"ca-app-pub-1/f1": 0.1}, "faults": {"noFill": true}})",
+        R"({"interstitial": {"fill": 0.5}, "units": {"ca-app-pub-1/f1": 0.1}, "faults": {"no_fill": true}})",
         error);
     ASSERT_TRUE(p) << error;
     EXPECT_DOUBLE_EQ(p->fillOf(AdFormat::Interstitial, "ca-app-pub-1/f1"), 0.1);
@@ -236,7 +236,7 @@ TEST(AdmobMyProfileTest, ReadsOverTheEmbeddedDefaultAndRefusesBadDocuments) {
     EXPECT_TRUE(p->faults.noFill);
     for (const char* bad : {"[]", "{", R"({"banner": {"fill": 2}})", R"({"units": []})",
                             R"({"units": {"a": "x"}})", R"({"currency": "DOLLAR"})",
-                            R"({"faults": {"noFill": 1}})", R"({"rewarded": {"latency_ms": [5, 1]}})"}) {
+                            R"({"faults": {"no_fill": 1}})", R"({"rewarded": {"latency_ms": [5, 1]}})"}) {
         EXPECT_FALSE(AdmobMyProfile::Parse(bad, error)) << bad;
         EXPECT_FALSE(error.empty()) << bad;
     }
