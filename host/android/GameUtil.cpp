@@ -94,6 +94,11 @@ bool openable(const std::string& url) {
 
 GameUtil::GameUtil(Settings settings) : settings_(std::move(settings)) {
     worker_ = std::thread([this] { run(); });
+    open_ad_ = std::make_unique<AppOpenAdStandIn>(
+        settings_.open_ad, [this](std::string object, std::string method, std::string arg,
+                                  std::chrono::milliseconds delay) {
+            PostMessage(std::move(object), std::move(method), std::move(arg), delay);
+        });
 }
 
 GameUtil::~GameUtil() {
@@ -136,8 +141,25 @@ JavaValue GameUtil::dispatch(std::string_view method, std::span<const JavaValue>
             PostMessage("GameHelper", "HandleGetAdsIdentify", settings_.ads_id, settings_.answer_delay);
         return {};
     }
-    // This stand-in loads no native app-open ad of its own.
-    if (method == "isOpenAdLoaded") return false;
+    // The utility class's own app-open ad.
+    if (method == "isOpenAdLoaded") return open_ad_->isLoaded();
+    if (method == "configAppOpenAd") {
+        open_ad_->configure(std::get<int>(args[0]), std::get<int>(args[1]), std::get<int>(args[2]),
+                            std::get<int>(args[3]), std::get<std::string>(args[4]));
+        return {};
+    }
+    if (method == "showAppOpenAd") {
+        open_ad_->show(std::get<bool>(args[0]));
+        return {};
+    }
+    if (method == "setAllowShowOpen") {
+        open_ad_->setAllowShow(std::get<bool>(args[0]));
+        return {};
+    }
+    if (method == "setRemoveAds4OpenAds") {
+        open_ad_->setRemoveAds(std::get<int>(args[0]));
+        return {};
+    }
     if (method == "getFreeMem")
         return settings_.free_mem_mb >= 0 ? settings_.free_mem_mb : machine_free_mem_mb();
     if (method == "vibrate") {

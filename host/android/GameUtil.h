@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <span>
@@ -24,6 +25,8 @@
 #include <thread>
 #include <variant>
 #include <vector>
+
+#include "host/android/AppOpenAdStandIn.h"
 
 namespace host::android {
 
@@ -65,6 +68,8 @@ public:
         int free_mem_mb = -1;
         // Opens links ("openURL"); none only logs them.
         LinkOpener opener{};
+        // The utility class's own app-open ad (load delay, fill, countdown).
+        AppOpenAdStandIn::Settings open_ad{};
     };
 
     explicit GameUtil(Settings settings);
@@ -85,6 +90,12 @@ public:
     // Sends a message from the Android side's thread after `delay` (as the platform does on its own).
     void PostMessage(std::string object, std::string method, std::string arg,
                      std::chrono::milliseconds delay);
+
+    // The app lost (false) or regained (true) the front: the life-cycle messages and, on return, the
+    // app-open ad by its configured mode. Any thread.
+    void AppFocusChanged(bool focused) { open_ad_->appFocusChanged(focused); }
+    // The utility class's own app-open ad (for the screen that draws it and for fault switches).
+    AppOpenAdStandIn& appOpenAd() { return *open_ad_; }
 
     // Makes every later call of `method` fail ("*" for every method).
     void FailMethod(std::string method);
@@ -127,6 +138,8 @@ private:
     MessageSink sink_;
     int sent_ = 0;  // guarded by mu_
     std::thread worker_;
+    // Last: gone (its thread joined) before the message queue it posts to.
+    std::unique_ptr<AppOpenAdStandIn> open_ad_;
 };
 
 }  // namespace host::android

@@ -9,10 +9,13 @@
 #include "engine/log/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "host/android/GameUtil.h"
+#include "progression/PlayerPrefsBase.h"
 #include "sdk/ads/AdsHelper.h"
+#include "sdk/ads/openads/GameAdsHelperBridge.h"
 #include "sdk/platform/GameHelperAndroid.h"
 #include "sdk/platform/MainThreadDispatcher.h"
 #include "sdk/platform/MutilLanguage.h"
+#include "ui/SDKManager.h"
 
 namespace zephra::sdk {
 
@@ -105,6 +108,14 @@ void GameHelper::attachAndroidSide() {
     // Runs on the Android side's thread: touches nothing but the dispatcher's locked queue.
     android_->SetMessageSink(
         [dispatcher, self](std::string_view object, std::string_view method, std::string_view arg) {
+            if (object == GameAdsHelperBridge::kNodeName) {
+                // The app-open and life-cycle messages go to their own scene object.
+                dispatcher->Enqueue([method = std::string(method), arg = std::string(arg)] {
+                    if (GameAdsHelperBridge* bridge = GameAdsHelperBridge::Instance)
+                        bridge->OnAndroidMessage(method, arg);
+                });
+                return;
+            }
             if (object != "GameHelper") return;
             dispatcher->Enqueue([self, method = std::string(method), arg = std::string(arg)] {
                 if (GameHelper* helper = self.get()) helper->OnAndroidMessage(method, arg);
@@ -224,15 +235,41 @@ void GameHelper::gotoLink(const std::string& url) {
 }
 
 void GameHelper::loadAppOpenAdFull4First() {
-    engine::log::debug("quillo: loadAppOpenAdFull4First: no app-open ad flow in this build");
+    AdsHelper* ads = AdsHelper::Instance;
+    if (!ads || ads->isShowOpenAds(true) < 1) return;
+    // A stored type of 0 is the first run, before any configuration: nothing preloaded for it.
+    if (PlayerPrefsBase::Instance().getInt("cf_open_ad_type", 0) == 0) return;
+    ads->loadFull4ThisTurn(true, 99, false, nullptr);
 }
 
 bool GameHelper::showAppOpenAdFirst() {
     engine::log::info(std::string("quillo: showAppOpenAdFirst isAlowShowOpen=") +
                       (isAlowShowOpen ? "True" : "False"));
-    // The first-opening flows are not built yet: nothing is shown, and a refused turn re-arms the flag.
-    isAlowShowOpen = true;
-    return false;
+    AdsHelper* ads = AdsHelper::Instance;
+    if (!isAlowShowOpen || !ads || ads->isShowOpenAds(true) <= 0) {
+        // A refused turn re-arms the flag.
+        isAlowShowOpen = true;
+        return false;
+    }
+    const int type = PlayerPrefsBase::Instance().getInt("cf_open_ad_type", 0);
+    if (type == 0 || type == 2 || type == 4) {
+        // The Android side shows its own ad and reports through onShowOpenNative.
+        GameHelperAndroid::showAppOpenAd(true);
+        return false;
+    }
+    AdCallBack cb = [](AD_State state) {
+        SDKManager* sdk = SDKManager::Instance;
+        if (!sdk) return;
+        if (state == AD_State::AD_SHOW) {
+            if (engine::GameObject* overlay = sdk->PopupShowFirstAds.get()) overlay->SetActive(false);
+        } else if (state == AD_State::AD_CLOSE || state == AD_State::AD_SHOW_FAIL) {
+            // Hides the overlay and gives back the time scale the ad code stopped (none: untouched).
+            sdk->resumeGameAfterAd();
+        }
+    };
+    const bool shown = ads->showFull(true, 99, false, true, "OpenAds_first", false, false, std::move(cb));
+    if (!shown && type == 3) GameHelperAndroid::showAppOpenAd(true);
+    return shown;
 }
 
 void GameHelper::vibrationOf(Type_vibreate type, int& amplitude, int& length) {

@@ -100,7 +100,7 @@ public:
     void gotoStore(const std::string& idapp);
     // Opens `url`; refused unless it is an http(s) link or a store page of a plain package id.
     void gotoLink(const std::string& url);
-    // Preloads the first-opening app-open ad (the app-open ad flows are not built yet: nothing).
+    // Preloads an interstitial for the first opening when the open-ad verdict and type allow.
     static void loadAppOpenAdFull4First();
     // Shows the first-opening app-open ad; true when one is on screen.
     bool showAppOpenAdFirst();

@@ -7,6 +7,7 @@
 #include "engine/log/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "sdk/ads/AdsConfigReader.h"
+#include "sdk/ads/openads/MyOpenAdsManager.h"
 #include "sdk/platform/CrossPromo.h"
 
 namespace zephra::sdk {
@@ -174,10 +175,9 @@ bool RemoteConfigReaders::readPromotionLists(const Getter& get) {
     return applied;
 }
 
-bool RemoteConfigReaders::readOwnOpenAds(const Getter& /*get*/) {
-    // The maker's own opening ads are not part of this build yet: nothing is applied.
-    engine::log::debug("quillo: own open ads not read (no open-ad campaign in this build)");
-    return false;
+bool RemoteConfigReaders::readOwnOpenAds(const Getter& get) {
+    // A bad campaign answers false here and never stops the readers that run after this one.
+    return MyOpenAdsManager::parserOpenAds(get("cf_my_open_ads_android"));
 }
 
 }  // namespace zephra::sdk
