@@ -16,6 +16,7 @@ constexpr int kDisplayMaxMs = 300;
 constexpr int kDismissMs = 80;
 constexpr int64_t kWorkerMaxWaitMs = 100;  // the worker looks at the clock at least this often
 constexpr std::string_view kPublisherPrefix = "ca-app-pub";
+constexpr size_t kMaxCalls = 8192;  // calls kept in the record
 
 bool validUnit(const std::string& id) {
     return id.find(kPublisherPrefix) != std::string::npos;
@@ -66,6 +67,8 @@ int64_t SimAdmobMyPlugin::latency(const FormatProfile& f) {
 }
 
 void SimAdmobMyPlugin::record(Call call) {
+    // A long desktop session keeps its recent calls only.
+    if (calls_.size() >= kMaxCalls) calls_.erase(calls_.begin(), calls_.begin() + kMaxCalls / 2);
     calls_.push_back(std::move(call));
 }
 

@@ -101,7 +101,7 @@ public:
     void setFaults(const AdmobMyFaults& faults);
     // Sets the fill rate of one ad unit (0 never fills, 1 always).
     void setUnitFill(const std::string& adUnitId, double fill);
-    // Every call so far, in order.
+    // The calls so far, in order (the most recent few thousand).
     std::vector<Call> calls() const;
     // The units of the loads of one method ("loadFull", "loadGift", "showBanner"), in order.
     std::vector<std::string> unitsOf(const std::string& method) const;
