@@ -136,7 +136,8 @@ void DesktopGame::buildScene() {
                 (i == 0 ? admobSdk_ : admobLowSdk_) = std::make_unique<host::adnet::SimAdmobMyPlugin>(std::move(po));
             }
             adOverlay_ = std::make_unique<present::TestAdOverlay>(
-                std::vector<host::adnet::AdScreenSource*>{adSdk_.get(), admobSdk_.get(), admobLowSdk_.get()});
+                std::vector<host::adnet::AdScreenSource*>{adSdk_.get(), admobSdk_.get(), admobLowSdk_.get(),
+                                                          &platform_->android().appOpenAd()});
         }
         services.mediation = adSdk_.get();
         services.admobMy = admobSdk_.get();
