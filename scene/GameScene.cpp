@@ -15,6 +15,7 @@
 #include "scene/EnemyTemplates.h"
 #include "scene/AdsObjects.h"
 #include "scene/Layers.h"
+#include "scene/SdkScreens.h"
 #include "scene/SoundBank.h"
 #include "sdk/ads/AdsHelper.h"
 #include "sdk/platform/ApiManager.h"
@@ -110,6 +111,9 @@ GameSceneRefs BuildGameScene(engine::Scene& scene, const HostServices& services)
 
     refs.arena = BuildArena(scene);
     refs.screens = screens::BuildScreens(scene);
+    // The SDK's splash, ad-wait overlay and popups lie above every screen.
+    screens::BuildSdkScreens(scene, *refs.screens.canvas, *refs.sdk);
+    refs.sdk->isShowSplashLoading = services.showSplash;
     refs.archer = BuildArcherRig(scene, refs.screens.joystick);
 
     // Pooled templates: enemies of the kind table, then arrows, pickups and effects.

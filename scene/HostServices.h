@@ -46,6 +46,9 @@ struct HostServices {
     std::string remoteConfigUrl;
     // Least time between two fetches that reach the server, in seconds (0 in development).
     int remoteConfigIntervalSeconds = 12 * 3600;
+    // Whether the start-up object shows its 3 s splash before loading counts as finished (the
+    // programs show it unless told --no-splash; scenes built for tests skip it).
+    bool showSplash = false;
 };
 
 }  // namespace Quelvane

@@ -99,6 +99,11 @@ std::optional<std::vector<ScriptRunner::Command>> ScriptRunner::Parse(std::strin
             if (rest.empty()) return bad("screenshot needs a file path");
             c.kind = Kind::Screenshot;
             c.text = std::string(rest);
+        } else if (verb == "focus") {
+            std::string_view s = word(rest);
+            if ((s != "lost" && s != "back") || !rest.empty()) return bad("focus needs lost or back");
+            c.kind = Kind::Focus;
+            c.value = s == "back" ? 1 : 0;
         } else if (verb == "dump") {
             if (!rest.empty()) return bad("dump takes nothing more");
             c.kind = Kind::Dump;
@@ -183,6 +188,9 @@ void ScriptRunner::update(double seconds, Host& host) {
                 break;
             case Kind::Dump:
                 ok = host.dump();
+                break;
+            case Kind::Focus:
+                ok = host.focus(c.value > 0.5);
                 break;
             case Kind::Settle:
                 if (host.busy()) {

@@ -10,6 +10,7 @@
 //   dump                    prints the game's state
 //   settle <seconds>        lets the game run until no network work is in flight (fails after
 //                           <seconds> of wall time)
+//   focus lost | focus back the app leaves the foreground or comes back (as the window's focus)
 // Blank lines and lines starting with '#' are skipped. Parse errors name their line.
 
 #include <chrono>
@@ -25,11 +26,11 @@ class ScriptRunner {
 public:
     // One command of a script.
     struct Command {
-        enum class Kind { Press, Wait, Tap, Clock, Key, Screenshot, Dump, Until, Settle };
+        enum class Kind { Press, Wait, Tap, Clock, Key, Screenshot, Dump, Until, Settle, Focus };
         Kind kind = Kind::Wait;
         // Widget path, key name or file path.
         std::string text;
-        // Seconds to wait (at most, for until), hours of clock, or the tap's x.
+        // Seconds to wait (at most, for until), hours of clock, the tap's x, or 1 for focus back.
         double value = 0;
         // The tap's y.
         double value2 = 0;
@@ -51,6 +52,8 @@ public:
         virtual bool shown(const std::string& path) = 0;
         // Whether network work (web requests, event-log deliveries) is in flight.
         virtual bool busy() { return false; }
+        // The app lost focus (false) or got it back (true): the life-cycle messages of the phone.
+        virtual bool focus(bool /*back*/) { return false; }
     };
 
     // The commands of a script text; none, with `error` as "line N: ...", when a line is bad.

@@ -19,6 +19,8 @@
 #include "progression/ItemUpgrade.h"
 #include "scene/GameScene.h"
 #include "sdk/ads/AdsHelper.h"
+#include "ui/PopupRateCtl.h"
+#include "ui/SDKManager.h"
 #include "ui/UIInGame.h"
 
 namespace Quelvane {
@@ -154,7 +156,15 @@ bool SimBot::press(const char* path) {
 }
 
 bool SimBot::PressPlay() {
+    closeRatePopup();
     return press(kPlayPath);
+}
+
+bool SimBot::closeRatePopup() {
+    zephra::sdk::SDKManager* sdk = zephra::sdk::SDKManager::Instance;
+    zephra::sdk::PopupRateCtl* rate = sdk ? sdk->popupRate() : nullptr;
+    if (!rate || !rate->gameObject().activeInHierarchy()) return false;
+    return press("Canvas/PopupRate/Panel/BtnClose");
 }
 bool SimBot::PressContinue() {
     return press(kContinuePath);
@@ -186,6 +196,7 @@ void SimBot::BeforeStep() {
         releaseStick();
         return;
     }
+    if (closeRatePopup()) return;
     if (!gc || gc->stateGame != GameEnum::GameState::Ingame || kind_ == "idle") {
         releaseStick();
         return;

@@ -72,6 +72,8 @@ private:
     bool press(const char* path);
     // Whether an ad is on screen; acts on it first when told to skip rewarded ads.
     bool watchAd();
+    // Closes the rating popup as a player would ("Later"); true when it was up.
+    bool closeRatePopup();
 
     engine::Scene& scene_;
     GameSceneRefs& refs_;

@@ -17,12 +17,14 @@
 #include "host/adnet/SimMediationSdk.h"
 #include "progression/GameRes.h"
 #include "progression/ResTypes.h"
+#include "scene/AppLifecycle.h"
 #include "scene/GameScene.h"
 #include "sdk/ads/AdsHelper.h"
 #include "sdk/platform/LogEventApi.h"
 #include "sim/ScriptRunner.h"
 #include "sim/SimBot.h"
 #include "sim/SimDump.h"
+#include "ui/SDKManager.h"
 
 namespace Quelvane {
 
@@ -91,6 +93,8 @@ bool RunSimulation(const SimConfig& config, const std::function<void(const std::
     ads.attach(scene, refs.ads);
     Stepper stepper(scene, clock, &ads);
     stepper.step();  // loading finishes, the menu comes up
+    // With the splash, loading ends when it does (3 s); the bot plays from the menu after it.
+    for (int f = 0; f < 60 * 10 && !zephra::sdk::SDKManager::loadingFinished(); ++f) stepper.step();
     if (!ads.applyConfig()) return false;
 
     SimBot bot(scene, refs, config.bot);
@@ -196,8 +200,8 @@ namespace {
 class SimScriptHost final : public ScriptRunner::Host {
 public:
     SimScriptHost(engine::Scene& scene, engine::FakeClock& clock,
-                  const std::function<void(const std::string&)>& emit)
-        : scene_(scene), clock_(clock), emit_(emit) {}
+                  const std::function<void(const std::string&)>& emit, host::android::GameUtil* android = nullptr)
+        : scene_(scene), clock_(clock), emit_(emit), android_(android) {}
     bool press(const std::string& path) override { return engine::ui::UiProbe::PressButton(scene_, path); }
     bool tap(float x, float y) override {
         engine::RoutePointerDown(scene_, 7, {x, y});
@@ -228,11 +232,16 @@ public:
         auto* web = scene_.find_system<engine::WebRequests>();
         return (web && web->client().in_flight() > 0) || Myapi::LogEventApi::Instance().sending();
     }
+    bool focus(bool back) override {
+        SendAppFocus(scene_, android_, back);
+        return true;
+    }
 
 private:
     engine::Scene& scene_;
     engine::FakeClock& clock_;
     const std::function<void(const std::string&)>& emit_;
+    host::android::GameUtil* android_ = nullptr;
 };
 
 }  // namespace
@@ -262,7 +271,7 @@ bool RunScriptFile(const std::string& path, uint64_t seed,
     Stepper stepper(scene, clock, &ads);
     stepper.step();
     if (!ads.applyConfig()) return false;
-    SimScriptHost host(scene, clock, emit);
+    SimScriptHost host(scene, clock, emit, withAds.android);
     ScriptRunner runner(std::move(*commands));
     // Bounded: a script can wait at most a day of game time.
     for (int64_t f = 0; !runner.finished() && f < 60LL * 60 * 60 * 24; ++f) {

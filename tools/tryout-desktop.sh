@@ -208,7 +208,7 @@ fi
 W=""
 start_game() {  # start_game NAME: starts the game with its sound going to $OUT/NAME.raw
   local name=$1
-  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$OUT/$name.raw" "$GAME" --data-dir "$DATA" >"$OUT/$name.log" 2>&1 &
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$OUT/$name.raw" "$GAME" --no-splash --data-dir "$DATA" >"$OUT/$name.log" 2>&1 &
   GAME_PID=$!
   W=""
   for _ in $(seq 100); do

@@ -19,6 +19,7 @@
 #include "sdk/ads/AdsConfigReader.h"
 #include "sdk/ads/AdsHelper.h"
 #if __has_include("scene/GameScene.h")
+#include "scene/AppLifecycle.h"
 #include "scene/GameScene.h"
 #include "scene/SoundBank.h"
 #include "sdk/platform/LogEventApi.h"
@@ -107,6 +108,7 @@ void DesktopGame::buildScene() {
         services.messaging = &platform_->messaging();
         services.dependencies = &platform_->dependencies();
         services.remoteConfigUrl = options_.remoteConfigUrl;
+        services.showSplash = options_.splash;
         // A loopback address is the development backend: no minimum interval between fetches.
         if (options_.remoteConfigUrl.rfind("http://", 0) == 0) services.remoteConfigIntervalSeconds = 0;
         if (!adSdk_) {
@@ -243,6 +245,17 @@ bool DesktopGame::shown(const std::string& path) {
     return g && g->activeInHierarchy();
 }
 
+bool DesktopGame::focus(bool back) {
+    if (!scene_) return false;
+    // A run pauses with its pause panel, which stays up until the player resumes; while a test ad
+    // is up the ad has the screen (an interstitial has stopped the run already).
+    if (!back && options_.pauseOnFocusLoss && !adCovering_) present::RunPause::FocusLost(*scene_);
+#ifdef QV_HAS_GAME_SCENE
+    Quelvane::SendAppFocus(*scene_, platform_ ? &platform_->android() : nullptr, back);
+#endif
+    return true;
+}
+
 bool DesktopGame::busy() {
     auto* web = scene_ ? scene_->find_system<engine::WebRequests>() : nullptr;
     return (web && web->client().in_flight() > 0) || Myapi::LogEventApi::Instance().sending();
@@ -298,14 +311,13 @@ void DesktopGame::frame(double realSeconds) {
                 fit();
                 break;
             case present::InputRouter::Action::FocusLost:
-                // A run pauses with its pause panel, which stays up until the player resumes; while
-                // a test ad is up the ad has the screen (an interstitial has stopped the run already).
-                if (options_.pauseOnFocusLoss && !adCovering_) present::RunPause::FocusLost(*scene_);
+                focus(false);
                 break;
             case present::InputRouter::Action::Back:
                 present::RunPause::Back(*scene_);
                 break;
             case present::InputRouter::Action::FocusGained:
+                focus(true);
                 break;
             case present::InputRouter::Action::None:
                 break;

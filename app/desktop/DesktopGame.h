@@ -45,6 +45,8 @@ public:
     bool dump() override;
     bool shown(const std::string& path) override;
     bool busy() override;
+    // The window lost (false) or got back (true) its focus, or a script said so.
+    bool focus(bool back) override;
 
 private:
     bool start();

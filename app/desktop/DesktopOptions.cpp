@@ -30,7 +30,7 @@ bool parse_int(const std::string& s, T& out) {
 std::string desktop_usage() {
     return "usage: quelvane [--data-dir DIR] [--seed N] [--size WxH] [--fullscreen] [--script FILE]\n"
            "                [--screenshot PATH [--screenshot-at SECONDS]] [--quit-after SECONDS]\n"
-           "                [--no-pause-on-focus-loss] [--demo] [--backend URL]\n"
+           "                [--no-pause-on-focus-loss] [--no-splash] [--demo] [--backend URL]\n"
            "                [--country CC] [--language LL] [--ads-id ID] [--remote-config URL]\n"
            "                [--ads-profile FILE] [--ads-config FILE] [--ads-trace FILE]\n";
 }
@@ -55,6 +55,8 @@ std::optional<DesktopOptions> parse_desktop_options(const std::vector<std::strin
             o.fullscreen = true;
         } else if (a == "--demo") {
             o.demo = true;
+        } else if (a == "--no-splash") {
+            o.splash = false;
         } else if (a == "--no-pause-on-focus-loss") {
             o.pauseOnFocusLoss = false;
         } else if (a == "--data-dir") {

@@ -19,6 +19,7 @@ struct DesktopOptions {
     double screenshotAt = 1.0;
     double quitAfter = -1.0;  // seconds of play before quitting; below 0 never
     bool pauseOnFocusLoss = true;
+    bool splash = true;  // the 3 s splash at start (--no-splash skips it)
     bool demo = false;  // the renderer's demo arena instead of the game
     // Base of the backend event log (http(s)), e.g. http://127.0.0.1:PORT/api; empty: offline.
     std::string backendUrl;

@@ -31,7 +31,7 @@ std::string sim_usage() {
            "                    [--script FILE] [--show-store] [--backend URL]\n"
            "                    [--country CC] [--language LL] [--ads-id ID] [--remote-config URL]\n"
            "                    [--ads-profile FILE] [--ads-config FILE] [--ads-trace FILE] "
-           "[--skip-rewarded]\n";
+           "[--skip-rewarded] [--no-splash]\n";
 }
 
 std::optional<SimOptions> parse_sim_options(const std::vector<std::string>& args, std::string& error) {
@@ -81,6 +81,8 @@ std::optional<SimOptions> parse_sim_options(const std::vector<std::string>& args
             if (!value(o.adsTrace)) return std::nullopt;
         } else if (a == "--ads-config") {
             if (!value(o.adsConfig)) return std::nullopt;
+        } else if (a == "--no-splash") {
+            o.splash = false;
         } else if (a == "--skip-rewarded") {
             o.skipRewarded = true;
         } else if (a == "--country" || a == "--language" || a == "--ads-id" || a == "--remote-config") {

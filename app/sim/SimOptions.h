@@ -29,6 +29,7 @@ struct SimOptions {
     std::string adsTrace;       // file for one JSON line per ad request; empty: no trace
     std::string adsConfig;      // the remote advertising keys as a JSON document; empty: none
     bool skipRewarded = false;  // the bot closes rewarded ads early instead of watching them
+    bool splash = true;         // the 3 s splash at start (--no-splash skips it)
     bool help = false;
 };
 

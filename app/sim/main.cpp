@@ -91,6 +91,7 @@ int main(int argc, char** argv) {
         services.messaging = &platform.messaging();
         services.dependencies = &platform.dependencies();
         services.remoteConfigUrl = opts->remoteConfigUrl;
+        services.showSplash = opts->splash;
         // A loopback address is the development backend: no minimum interval between fetches.
         if (opts->remoteConfigUrl.rfind("http://", 0) == 0) services.remoteConfigIntervalSeconds = 0;
     };

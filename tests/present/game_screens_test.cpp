@@ -96,7 +96,7 @@ TEST(GameScreensTest, AnIdleRunFromTheMenuToTheResultScreenMakesFiveDistinctPict
                              "screenshot "
                           << shot(4) << "\n";
     const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + kProgram.string() +
-                            " --script " + script.string() + " --data-dir " + (dir.path() / "data").string() +
+                            " --no-splash --script " + script.string() + " --data-dir " + (dir.path() / "data").string() +
                             " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 const fs::path kProgram = fs::path(QV_TEST_TOOLS_DIR) / ".." / "app" / "quelvane-sim";
 
 int run(const std::string& args, std::string& output) {
-    const std::string cmd = kProgram.string() + " " + args + " 2>&1";
+    const std::string cmd = kProgram.string() + " --no-splash " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return -1;
     char buf[512];
