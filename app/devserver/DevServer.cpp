@@ -355,6 +355,15 @@ bool DevServer::Start(std::string& error) {
         return false;
     }
     thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // Until the loop runs, a stop would be missed and the thread would never end.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!server_->is_running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!server_->is_running()) {
+        error = "the server loop did not start";
+        Stop();
+        return false;
+    }
     return true;
 }
 
