@@ -253,7 +253,7 @@ void TestAdOverlay::drawFull(SDL_Renderer* r, TextCache& cache, int w, int h) {
          l.creative.y + l.creative.h * 0.3f);
     text(r, cache, ad_.networkName.empty() ? std::string("unknown source") : ad_.networkName,
          static_cast<int>(54 * u), true, kWhite, cx, l.creative.y + l.creative.h * 0.42f);
-    text(r, cache, "This is a test ad of the simulated mediation SDK", static_cast<int>(17 * u), false,
+    text(r, cache, "A test ad of a simulated ad network: nothing real", static_cast<int>(17 * u), false,
          kWhite, cx, l.creative.y + l.creative.h * 0.6f);
     text(r, cache, ad_.clicked ? "Clicked" : "Tap the ad to click it", static_cast<int>(20 * u), false,
          Painter::mix(kWhite, c, 0.3f), cx, l.creative.y + l.creative.h * 0.86f);
