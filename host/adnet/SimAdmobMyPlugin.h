@@ -48,12 +48,12 @@ public:
 
     // One call the game made on the plugin.
     struct Call {
-        std::string method;  // "Initialize", "showBanner", "loadFull", ...
-        std::string adsId;   // the unit, for showBanner / loadFull / loadGift
-        int pos = 0;         // showBanner / setBannerPos
-        int orien = 0;       // showBanner
-        bool iPad = false;   // showBanner
-        float dxCenter = 0;  // showBanner / setBannerPos
+        std::string method{};  // "Initialize", "showBanner", "loadFull", ...
+        std::string adsId{};   // the unit, for showBanner / loadFull / loadGift
+        int pos = 0;           // showBanner / setBannerPos
+        int orien = 0;         // showBanner
+        bool iPad = false;     // showBanner
+        float dxCenter = 0;    // showBanner / setBannerPos
     };
 
     // What happened so far.
