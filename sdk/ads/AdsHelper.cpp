@@ -1,6 +1,7 @@
 #include "sdk/ads/AdsHelper.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 #include "engine/core/Scene.h"
@@ -322,6 +323,19 @@ void AdsHelper::configWithRegion() {
     const std::string code = GameHelper::Instance ? GameHelper::Instance->countryCode : std::string();
     engine::log::info("quillo: ads helper cf ads=" + code);
     auto it = adsConfigAllRegion.find(code);
+    if (it == adsConfigAllRegion.end()) {
+        // The device reports lower case, a configuration may list upper case: either matches.
+        for (auto e = adsConfigAllRegion.begin(); e != adsConfigAllRegion.end(); ++e) {
+            if (e->first.size() == code.size() && !code.empty() &&
+                std::equal(code.begin(), code.end(), e->first.begin(), [](char a, char b) {
+                    return std::tolower(static_cast<unsigned char>(a)) ==
+                           std::tolower(static_cast<unsigned char>(b));
+                })) {
+                it = e;
+                break;
+            }
+        }
+    }
     if (it == adsConfigAllRegion.end() || !it->second) {
         engine::log::info("quillo: ads helper cf2 ads=default");
         it = adsConfigAllRegion.find("default");

@@ -4,6 +4,7 @@
 
 #include "sdk/ads/AdsConfigReader.h"
 #include "sdk/ads/ObjectAdsCf.h"
+#include "sdk/platform/GameHelper.h"
 #include "tests/sdk/ads/AdsFixture.h"
 
 namespace adstest {
@@ -203,6 +204,20 @@ TEST_F(AdConfigTest, UnlistedCountryWithoutDefaultKeepsTheRecordInForce) {
     ASSERT_NE(helper->currConfig, nullptr);
     EXPECT_EQ(helper->currConfig, before);
     EXPECT_EQ(helper->adsConfigAllRegion.count("us"), 1u);
+}
+
+TEST_F(AdConfigTest, TheDevicesCountryPicksItsEntryWhateverTheCaseOfTheCode) {
+    build({6});
+    auto* gh = scene->CreateObject("GameHelper")->AddComponent<zephra::sdk::GameHelper>();
+    gh->countryCode = "vn";
+    ASSERT_TRUE(AdsConfigReader::readRemote(
+        R"({"default":{"fullTotalOfday":30},"VN,th":{"fullTotalOfday":15}})", "", ""));
+    EXPECT_EQ(helper->currConfig->countrycode, "VN");
+    EXPECT_EQ(helper->currConfig->fullTotalOfday, 15);
+    EXPECT_EQ(prefs().getInt("cf_fullTotalOfday", -1), 15);
+    gh->countryCode = "us";
+    helper->configWithRegion();
+    EXPECT_EQ(helper->currConfig->countrycode, "default");
 }
 
 TEST_F(AdConfigTest, DocumentFormTakesTextsOrObjects) {
