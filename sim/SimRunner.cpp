@@ -98,7 +98,12 @@ bool RunSimulation(const SimConfig& config, const std::function<void(const std::
     if (!ads.applyConfig()) return false;
 
     SimBot bot(scene, refs, config.bot);
-    if (services.mediation == &ads.sdk()) bot.SetAds(&ads.sdk(), config.ads.skipRewarded);
+    // The bot watches (or skips) the ads of the stand-ins made here, whichever network shows them.
+    std::vector<host::adnet::AdScreenSource*> screens;
+    if (services.mediation == &ads.sdk()) screens.push_back(&ads.sdk());
+    if (services.admobMy == &ads.admobMy()) screens.push_back(&ads.admobMy());
+    if (services.admobMyLow == &ads.admobMyLow()) screens.push_back(&ads.admobMyLow());
+    bot.SetAds(screens, config.ads.skipRewarded);
     const int64_t maxFrames = static_cast<int64_t>(config.maxMinutes * 60.0 * 60.0);
     for (int run = 1; run <= config.runs; ++run) {
         GameController* gc = GameController::Instance;
@@ -200,7 +205,8 @@ namespace {
 class SimScriptHost final : public ScriptRunner::Host {
 public:
     SimScriptHost(engine::Scene& scene, engine::FakeClock& clock,
-                  const std::function<void(const std::string&)>& emit, host::android::GameUtil* android = nullptr)
+                  const std::function<void(const std::string&)>& emit,
+                  host::android::GameUtil* android = nullptr)
         : scene_(scene), clock_(clock), emit_(emit), android_(android) {}
     bool press(const std::string& path) override { return engine::ui::UiProbe::PressButton(scene_, path); }
     bool tap(float x, float y) override {
