@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -60,7 +61,9 @@ public:
         ::close(fds[1]);
         std::string line;
         char c;
-        while (::read(fds[0], &c, 1) == 1 && c != '\n') line += c;
+        // At most 20 s for the first line: a server that never starts fails the test, never hangs it.
+        pollfd pfd{fds[0], POLLIN, 0};
+        while (::poll(&pfd, 1, 20'000) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n') line += c;
         ::close(fds[0]);
         const size_t at = line.find("127.0.0.1:");
         if (at != std::string::npos) port_ = std::atoi(line.c_str() + at + 10);
@@ -74,7 +77,12 @@ public:
         if (pid_ <= 0) return;
         ::kill(pid_, SIGTERM);
         int status = 0;
-        ::waitpid(pid_, &status, 0);
+        // A server that does not end within 10 s is killed.
+        for (int i = 0; i < 1000 && ::waitpid(pid_, &status, WNOHANG) == 0; ++i) ::usleep(10'000);
+        if (::waitpid(pid_, &status, WNOHANG) == 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, &status, 0);
+        }
         pid_ = -1;
     }
     // Port it listens on; 0 when it did not start.
