@@ -49,6 +49,16 @@ std::optional<std::string> textField(const engine::Json& doc, const char* key, b
     return it->get<std::string>();
 }
 
+// Digits, signs, points, exponents, spaces and commas: what a list of numbers is written with.
+bool isPositionText(const std::string& text) {
+    for (char c : text) {
+        const bool ok = (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E' ||
+                        c == ' ' || c == ',';
+        if (!ok) return false;
+    }
+    return true;
+}
+
 void loadMediaFile(const std::string& url) {
     const std::string path = DownLoadUtil::cachePathOf(url, 0);
     if (fileExists(path)) {
@@ -194,9 +204,17 @@ bool MyOpenAdsManager::parserOpenAds(std::string_view json) {
         *field = std::move(*v);
     }
     // The stored text form is comma-separated: a link with a comma would not read back whole.
-    if (cf.linkAds.find(',') != std::string::npos || cf.btNo.find(',') != std::string::npos) {
-        engine::log::warning("quillo: parserOpenAds ignored: a link holds a comma");
+    if (cf.linkAds.find(',') != std::string::npos) {
+        engine::log::warning("quillo: parserOpenAds ignored: linkAds holds a comma");
         return false;
+    }
+    if (cf.btNo.find(',') != std::string::npos) {
+        engine::log::warning("quillo: parserOpenAds buttonNo dropped: it holds a comma");
+        cf.btNo.clear();
+    }
+    if (!isPositionText(cf.posBtNo)) {
+        engine::log::warning("quillo: parserOpenAds posNo dropped: not a list of numbers");
+        cf.posBtNo.clear();
     }
     prefs.SetInt(kKeyId, cf.idOb);
     prefs.SetInt(kKeyCount, cf.countShow);
