@@ -1,10 +1,15 @@
 // The start-up object's popups: the rating popup at its levels and its buttons, the update prompt
-// by status and the links it may open, the no-connection warning and its thresholds.
+// by status and the links it may open, the no-connection warning and its thresholds; the safe-area
+// adapter of panels.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/device/DeviceInfo.h"
+#include "engine/ui/RectTransform.h"
 #include "tests/ui/StartupFixture.h"
+#include "ui/CanvasPropertyOverrider.h"
 #include "ui/PopupRateCtl.h"
 #include "ui/UpdateGameController.h"
 
@@ -173,6 +178,41 @@ TEST_F(SdkPopupsTest, NoConnectionWarningByReachabilityLaunchesAndLevel) {
     sdk->showPopupNotConnection("No network", "Connect to the internet to continue");
     EXPECT_EQ(read(std::string(kNoConnection) + "/Panel/TxtTitle"), "No network");
     EXPECT_EQ(read(std::string(kNoConnection) + "/Panel/TxtMsg"), "Connect to the internet to continue");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CanvasPropertyOverriderTest, TopAnchorFromTheSafeAreaAndNoDivisionByAZeroScreen) {
+    struct Case {
+        float safeTop, height, anchor;
+    };
+    const Case cases[] = {{0, 1920, 1.0f}, {96, 1920, 0.95f},  {0, 0, 1.0f},
+                          {50, -10, 1.0f}, {3000, 1920, 0.0f}, {NAN, 1920, 1.0f}};
+    for (const Case& c : cases) {
+        EXPECT_FLOAT_EQ(zephra::sdk::CanvasPropertyOverrider::topAnchorFor(c.safeTop, c.height), c.anchor)
+            << c.safeTop << " / " << c.height;
+    }
+}
+
+class SafeAreaPanelTest : public qvtest::SceneFixture {};
+
+TEST_F(SafeAreaPanelTest, APanelEndsBelowTheNotchOnItsFirstFrame) {
+    auto& ui = engine::ui::UiSystem::Of(*scene);
+    ui.SetScreen({1080, 2000});
+    ui.SetSafeArea(engine::ui::Rect(0, 100, 1080, 1850));
+    engine::GameObject* canvas = scene->CreateObject("Canvas");
+    canvas->AddComponent<engine::ui::Canvas>();
+    engine::GameObject* panel = scene->CreateObject("Panel", &canvas->transform());
+    auto* rect = panel->AddComponent<engine::ui::RectTransform>();
+    rect->Stretch();
+    rect->anchorMin = engine::Vec2{0.0f, 0.1f};
+    panel->AddComponent<zephra::sdk::CanvasPropertyOverrider>();
+    scene->Step();
+    EXPECT_FLOAT_EQ(rect->anchorMax.x, 1.0f);
+    EXPECT_FLOAT_EQ(rect->anchorMax.y, 0.95f);
+    EXPECT_FLOAT_EQ(rect->anchorMin.y, 0.1f) << "the lower anchor stays as laid out";
 }
 
 }  // namespace
