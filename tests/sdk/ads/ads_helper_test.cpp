@@ -312,6 +312,27 @@ TEST_F(AdsHelperTest, RotationOfOnlyAnInactiveNetworkFallsBackToEveryEnabledAdap
     EXPECT_EQ(fakes[3]->count("loadFull"), 0);
 }
 
+TEST_F(AdsHelperTest, StaticAdModeLeadsWithTheInHouseAdapterUpToItsLevel) {
+    prefs().setInt("cf_fullLoadAdsMobStatic", 1);
+    prefs().setInt("cf_lv_static_ads", 5);
+    prefs().setString("cf_step_full", "cir:6,0#re:");
+    build({0, 6});
+    fakes[0]->splashId = "static-unit";
+    auto ids = [](const std::vector<engine::Handle<zephra::sdk::AdsBase>>& list) {
+        std::vector<int> out;
+        for (const auto& a : list) out.push_back(a->adsType);
+        return out;
+    };
+    helper->loadFull4ThisTurn(false, 3, false, nullptr);
+    EXPECT_TRUE(helper->isChangeToStaticAds);
+    EXPECT_EQ(ids(helper->listStepShowFullCircle), (std::vector<int>{0}));
+    EXPECT_EQ(ids(helper->listStepShowFullRe), (std::vector<int>{6})) << "the first other rotation network";
+    helper->loadFull4ThisTurn(false, 6, false, nullptr);
+    EXPECT_FALSE(helper->isChangeToStaticAds);
+    EXPECT_EQ(ids(helper->listStepShowFullCircle), (std::vector<int>{6, 0}));
+    EXPECT_TRUE(ids(helper->listStepShowFullRe).empty());
+}
+
 TEST_F(AdsHelperTest, InitialisationRunsOnceAndFinishesAfterSevenSecondsOfSdkTime) {
     build({6});
     EXPECT_EQ(fakes[6]->initCount, 1);
