@@ -135,11 +135,11 @@ void DesktopGame::buildScene() {
                                       : host::adnet::SimAdmobMyPlugin::Viewer::Interactive;
                 if (headless_) po.clock = &adFrameClock_;
                 po.seed = options_.seed ^ (i == 0 ? 0xad0b0ULL : 0xad0b10ULL);
-                (i == 0 ? admobSdk_ : admobLowSdk_) = std::make_unique<host::adnet::SimAdmobMyPlugin>(std::move(po));
+                (i == 0 ? admobSdk_ : admobLowSdk_) =
+                    std::make_unique<host::adnet::SimAdmobMyPlugin>(std::move(po));
             }
-            adOverlay_ = std::make_unique<present::TestAdOverlay>(
-                std::vector<host::adnet::AdScreenSource*>{adSdk_.get(), admobSdk_.get(), admobLowSdk_.get(),
-                                                          &platform_->android().appOpenAd()});
+            adOverlay_ = std::make_unique<present::TestAdOverlay>(std::vector<host::adnet::AdScreenSource*>{
+                adSdk_.get(), admobSdk_.get(), admobLowSdk_.get(), &platform_->android().appOpenAd()});
         }
         services.mediation = adSdk_.get();
         services.admobMy = admobSdk_.get();
@@ -251,7 +251,8 @@ bool DesktopGame::focus(bool back) {
     // is up the ad has the screen (an interstitial has stopped the run already).
     if (!back && options_.pauseOnFocusLoss && !adCovering_) present::RunPause::FocusLost(*scene_);
 #ifdef QV_HAS_GAME_SCENE
-    Quelvane::SendAppFocus(*scene_, platform_ ? &platform_->android() : nullptr, back);
+    // While a test ad is up the app is already out of the foreground (followAds).
+    if (!adCovering_) Quelvane::SendAppFocus(*scene_, platform_ ? &platform_->android() : nullptr, back);
 #endif
     return true;
 }
@@ -286,8 +287,16 @@ void DesktopGame::followAds() {
     const bool covering = adOverlay_->covering();
     // A press held when the ad came up must not click the game once it goes.
     if (covering && !adCovering_) router_->releaseAll();
+    const bool changed = covering != adCovering_;
     adCovering_ = covering;
     audio_.setHeld(covering);
+#ifdef QV_HAS_GAME_SCENE
+    // On a phone a full-screen ad is a screen of its own: the app leaves the foreground while it is
+    // up and comes back when it closes (the ad watchdogs count on that). The window's own focus
+    // changes meanwhile are the ad's business (focus() leaves them out).
+    if (changed && scene_ && !options_.demo)
+        Quelvane::SendAppFocus(*scene_, platform_ ? &platform_->android() : nullptr, !covering);
+#endif
 }
 
 void DesktopGame::frame(double realSeconds) {
