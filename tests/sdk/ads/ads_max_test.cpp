@@ -164,6 +164,28 @@ TEST_F(AdsMaxTest, ModeTwoHidesEveryRewardedFillBelowTheLevelButNotInterstitials
     EXPECT_TRUE(max6->getGiftLoaded());
 }
 
+TEST_F(AdsMaxTest, LoadedButNotReadyReportsWaitOnlyWhenTheConfigurationAsks) {
+    for (int loadOther : {0, 1}) {
+        SCOPED_TRACE(loadOther);
+        engine::install_prefs(nullptr);
+        scene.reset();
+        engine::SceneOptions opts;
+        opts.clock = &clock;
+        scene = std::make_unique<engine::Scene>(opts);
+        buildMax();
+        initSdk();
+        helper->currConfig->loadOtherWhenLoadedApplovinButNotReady = loadOther;
+        StateLog log;
+        max6->loadFull(false, log.cb());
+        sdk.fire([&](auto& l) {
+            l.onInterstitialLoaded("full-unit-6", FakeMediationSdk::info("full-unit-6", "Pangle"));
+        });
+        step();  // the SDK says loaded, but the unit is not ready
+        EXPECT_EQ(log.states,
+                  (std::vector<AD_State>{loadOther ? AD_State::AD_LOAD_OK_WAIT : AD_State::AD_LOAD_OK}));
+    }
+}
+
 TEST_F(AdsMaxTest, NetworkNamesMapToNetworkIds) {
     const std::pair<const char*, int> cases[] = {
         {"", 6},          {"Google AdMob", 0}, {"Google AdMob Native", 0}, {"Facebook", 1},
