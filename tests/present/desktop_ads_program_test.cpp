@@ -1,7 +1,7 @@
 // The desktop program with its test ads, headless: the simulated SDK runs on the frames' clock, so a
 // script sees the in-run interstitial drawn over the game at a known moment, closing by itself
-// after its time, and a tap on the close button during the countdown does nothing. A bad profile
-// stops the program with its fault.
+// after its time, with the app out of the foreground meanwhile, and a tap on the close button
+// during the countdown does nothing. A bad profile stops the program with its fault.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -85,6 +85,11 @@ TEST_F(DesktopAdsProgramTest, TheInRunInterstitialIsDrawnOverTheGameAndClosesAft
               std::string::npos)
         << all;
     EXPECT_NE(all.find(R"("source":"Pangle")"), std::string::npos);
+    // While the ad is up the app is out of the foreground, as on a phone, and back once it closed.
+    const size_t away = out.find("gameIsResignActive"), back = out.find("gameIsBecomeActive");
+    ASSERT_NE(away, std::string::npos) << out;
+    ASSERT_NE(back, std::string::npos) << out;
+    EXPECT_LT(away, back);
 }
 
 TEST_F(DesktopAdsProgramTest, ABadProfileStopsTheProgramNamingTheField) {
