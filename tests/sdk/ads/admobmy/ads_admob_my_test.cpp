@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/device/DeviceInfo.h"
 #include "host/services/AnalyticsService.h"
 #include "sdk/ads/admobmy/AdsAdmobMy.h"
 #include "sdk/ads/admobmy/AdsAdmobMyBridge.h"
@@ -340,10 +341,14 @@ TEST_F(AdmobMyTest, RewardedWalksItsFloorsToo) {
 TEST_F(AdmobMyTest, ABannerThatLoadedOnAFloorIsAskedForFirstAtTheNextShowAndItsRealAnswerReported) {
     buildAdmob();
     floors("ca-app-pub-1/b1;ca-app-pub-1/b2", "");
+    scene->system<engine::DeviceInfo>().set_screen_size(768, 1024);
+    helper->bnOrien = zephra::sdk::App_Open_ad_Orien::Orien_Landscape;
     StateLog first;
     EXPECT_FALSE(admob->showBanner(0, 1, 320, first.cb(), 12.5f));
     EXPECT_EQ(plugin.of("showBanner"), (std::vector<std::string>{"showBanner:ca-app-pub-1/b1"}));
     EXPECT_EQ(plugin.lastBanner.pos, 1);
+    EXPECT_EQ(plugin.lastBanner.orien, 1);
+    EXPECT_TRUE(plugin.lastBanner.iPad) << "a 768x1024 screen is tablet-shaped";
     EXPECT_EQ(plugin.lastBanner.dx, 12.5f);
     fire([](IFAdsAdmobMy& l) { l.onBannerLoadFail("No fill."); });
     fire([](IFAdsAdmobMy& l) { l.onBannerLoaded(); });
@@ -491,6 +496,23 @@ TEST_F(AdmobMyTest, EventsQueuedForADestroyedAdapterReachNobody) {
     low->loadFull(false, log.cb());
     fire([](IFAdsAdmobMy& l) { l.onFullLoaded(); }, &pluginLow);
     EXPECT_EQ(log.states, (std::vector<AD_State>{AD_State::AD_LOAD_OK}));
+}
+
+TEST_F(AdmobMyTest, ASecondBridgeLeavesTheFirstRegisteredAndTakesNoListener) {
+    buildAdmob();
+    auto* first = zephra::sdk::AdsAdmobMyBridge::Instance;
+    FakeAdmobPlugin other;
+    auto* second = scene->CreateObject("bridge2")->AddComponent<zephra::sdk::AdsAdmobMyBridge>();
+    second->plugin = &other;
+    step();
+    EXPECT_EQ(zephra::sdk::AdsAdmobMyBridge::Instance, first);
+    EXPECT_EQ(first->gameObject().name, "AdsAdmobMyBridge");
+    EXPECT_FALSE(second->hasPlugin());
+    EXPECT_TRUE(other.listener.expired());
+    scene->Destroy(&second->gameObject());
+    step();
+    EXPECT_EQ(zephra::sdk::AdsAdmobMyBridge::Instance, first) << "the second one's end leaves the first";
+    EXPECT_FALSE(plugin.listener.expired());
 }
 
 TEST_F(AdmobMyTest, WithoutAPluginEveryLoadFailsAtOnce) {
