@@ -23,6 +23,7 @@
 #include "engine/device/DataFolder.h"
 #include "sdk/platform/FIRhelper.h"
 #include "sdk/platform/GameHelper.h"
+#include "sdk/ads/openads/OpenAdsObjects.h"
 #include "sdk/platform/MainThreadDispatcher.h"
 #include "ui/SDKManager.h"
 
@@ -113,6 +114,8 @@ GameSceneRefs BuildGameScene(engine::Scene& scene, const HostServices& services)
     refs.screens = screens::BuildScreens(scene);
     // The SDK's splash, ad-wait overlay and popups lie above every screen.
     screens::BuildSdkScreens(scene, *refs.screens.canvas, *refs.sdk);
+    // App-open ads: the Android side's message target, the in-house open ad and its popup.
+    zephra::sdk::BuildOpenAdsObjects(scene, &sdk->transform(), &refs.screens.canvas->transform());
     refs.sdk->isShowSplashLoading = services.showSplash;
     refs.archer = BuildArcherRig(scene, refs.screens.joystick);
 
