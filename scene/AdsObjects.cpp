@@ -90,7 +90,8 @@ AdsObjects BuildAdsObjects(engine::Scene& scene, engine::Transform* parent, cons
         s.applyTo(*ads);
         ads->advhelper = out.helper;
         if (s.className == "AdsAdmobMy") ensureBridge<AdsAdmobMyBridge>(scene, &root->transform(), admobMy);
-        if (s.className == "AdsAdmobMyLow") ensureBridge<AdsAdmobMyLowBridge>(scene, &root->transform(), admobMyLow);
+        if (s.className == "AdsAdmobMyLow")
+            ensureBridge<AdsAdmobMyLowBridge>(scene, &root->transform(), admobMyLow);
         *slot = ads;
     }
     root->SetActive(true);
