@@ -71,7 +71,8 @@ GameObject* buildRate(Scene& scene, Transform* parent) {
     for (int i = 0; i < 5; ++i) {
         const std::string name = "Star" + std::to_string(i + 1);
         Button* b = button(scene, name.c_str(), &row->transform(), {0.5f, 0.5f}, {140, 140},
-                           {static_cast<float>(-320 + 160 * i), 0}, "icon_star", kGrey);
+                           {static_cast<float>(-320 + 160 * i), 0}, "icon_star",
+                           engine::Color{0.22f, 0.24f, 0.32f, 1.0f});
         GameObject* on = fill(scene, "On", &b->transform());
         image(on, "icon_star", kGold, false);
         on->SetActive(false);

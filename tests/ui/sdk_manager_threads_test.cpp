@@ -1,6 +1,6 @@
 // The start-up object: launch and install-version counters, the new-day test, the splash and the
 // end of loading, the first-opening wait in each mode, game time held for an ad, and the escape from
-// a pause that no ad gives back.
+// a pause that no ad gives back. (The fixture's recording Android side runs on its own thread.)
 
 #include <gtest/gtest.h>
 

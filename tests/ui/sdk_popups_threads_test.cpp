@@ -1,6 +1,6 @@
 // The start-up object's popups: the rating popup at its levels and its buttons, the update prompt
 // by status and the links it may open, the no-connection warning and its thresholds; the safe-area
-// adapter of panels.
+// adapter of panels. (The fixture's recording Android side runs on its own thread.)
 
 #include <gtest/gtest.h>
 
