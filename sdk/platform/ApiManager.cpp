@@ -146,7 +146,7 @@ void ApiManager::postRequest(const std::string& urlpost, const Fields& field, co
     send(std::move(r), std::move(result));
 }
 
-void ApiManager::getTimeOnline(TimeCallback result) {
+void ApiManager::getTimeOnline(const TimeCallback& result) {
     auto answer = [result](bool ok, int64_t ms) {
         if (result) result(ok, ms);
     };
@@ -187,7 +187,7 @@ void ApiManager::getTimeOnline(TimeCallback result) {
 
 void ApiManager::_getTimeOnline(TimeCallback result) {
     if (Instance) {
-        Instance->getTimeOnline(std::move(result));
+        Instance->getTimeOnline(result);
         return;
     }
     engine::log::info("quillo: getTimeOnline: no request runner");

@@ -70,7 +70,7 @@ public:
     void postRequest(const std::string& urlpost, const Fields& field, const Fields& dicfiles,
                      ResultCallback result);
     // GET the time address and answer its Date header as UTC milliseconds, or (false, -1).
-    void getTimeOnline(TimeCallback result);
+    void getTimeOnline(const TimeCallback& result);
     // The online time through the manager in use; (false, -1) when there is none.
     static void _getTimeOnline(TimeCallback result);
 

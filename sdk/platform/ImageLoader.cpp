@@ -161,7 +161,7 @@ void ImageLoader::load(Request req) {
         return;
     }
     isloading = true;
-    coDownloadImage(std::move(req));
+    coDownloadImage(req);
 }
 
 void ImageLoader::deliver(const Request& req, Texture2D tex, const std::string& name) {
@@ -179,7 +179,7 @@ void ImageLoader::finished() {
     load(std::move(next));
 }
 
-void ImageLoader::coDownloadImage(Request req) {
+void ImageLoader::coDownloadImage(const Request& req) {
     engine::log::info("quillo: coDownloadImage: imageUrl=" + req.url);
     const std::string name = url2nameData(req.url, 1);
     const auto path = CacheFolder() / name;

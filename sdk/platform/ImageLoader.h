@@ -72,7 +72,7 @@ private:
         onLoadImageSprite sprite;
     };
     void load(Request req);
-    void coDownloadImage(Request req);
+    void coDownloadImage(const Request& req);
     void deliver(const Request& req, Texture2D tex, const std::string& name);
     void finished();
 

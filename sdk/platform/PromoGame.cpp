@@ -36,7 +36,7 @@ void PromoGame::setSprite(SpritePtr sp) {
     if (img && shown_) img->sprite = "cache:" + shown_->name;
 }
 
-void PromoGame::show(SpritePtr sp) {
+void PromoGame::show(const SpritePtr& sp) {
     if (!img || !game_ || game_->listImgs.empty()) return;
     std::shared_ptr<bool> alive = alive_;
     CrossPromo::GamePtr g = game_;

@@ -33,7 +33,7 @@ public:
     // The same, also setting the button and the picture.
     void intitGame(CrossPromo::GamePtr g, engine::ui::Button* button, engine::ui::Image* image);
     // Shows `sp` as the first picture and loads the others; with none, loads the first picture.
-    void show(SpritePtr sp);
+    void show(const SpritePtr& sp);
 
     void Update() override;
     void OnDestroy() override;
