@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -19,6 +20,7 @@ namespace {
 
 TEST(SimBackendTest, AScriptSettlesUntilTheLoginHasReachedTheBackend) {
     qvtest::TempDir dir;
+    const std::filesystem::path previous = engine::data_folder();
     engine::set_data_folder(dir.path());
     engine::open_prefs(dir.path());
     zephra::sdk::GameRes::ResetForTests();
@@ -42,6 +44,7 @@ TEST(SimBackendTest, AScriptSettlesUntilTheLoginHasReachedTheBackend) {
     EXPECT_TRUE(Myapi::LogEventApi::Instance().listQueueLog.empty());
     Myapi::LogEventApi::ResetForTests();
     engine::install_prefs(nullptr);
+    engine::set_data_folder(previous);
 }
 
 }  // namespace
