@@ -247,6 +247,9 @@ bool DesktopGame::shown(const std::string& path) {
 
 bool DesktopGame::focus(bool back) {
     if (!scene_) return false;
+    // Only a change counts: the window gets its focus once or twice as it opens, which is no return.
+    if (back == inForeground_) return true;
+    inForeground_ = back;
     // A run pauses with its pause panel, which stays up until the player resumes; while a test ad
     // is up the ad has the screen (an interstitial has stopped the run already).
     if (!back && options_.pauseOnFocusLoss && !adCovering_) present::RunPause::FocusLost(*scene_);

@@ -75,6 +75,8 @@ private:
     std::unique_ptr<host::adnet::SimAdmobMyPlugin> admobSdk_, admobLowSdk_;
     std::unique_ptr<present::TestAdOverlay> adOverlay_;
     bool adCovering_ = false;
+    // The app is in the foreground (the window has, or never lost, its focus).
+    bool inForeground_ = true;
     // Without a display the SDK runs deterministically on a clock that moves with the frames
     // (the frames then run faster than real time), and its ads close by themselves.
     engine::FakeClock adFrameClock_;
