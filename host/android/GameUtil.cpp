@@ -211,7 +211,9 @@ void GameUtil::run() {
                 return a.due != b.due ? a.due < b.due : a.seq < b.seq;
             });
         if (next->due > std::chrono::steady_clock::now()) {
-            cv_.wait_until(lock, next->due);
+            // A copy: a message posted while waiting may move the pending list.
+            const auto due = next->due;
+            cv_.wait_until(lock, due);
             continue;
         }
         Pending msg = std::move(*next);
