@@ -118,6 +118,8 @@ void SDKManager::closeWaitShowFull() {
 
 void SDKManager::Start() {
     if (Instance != this) return;
+    // The scene sets its fields after creation: the log restriction holds from the first frame.
+    if (isDisableLog) engine::log::set_min_level(engine::log::Level::Error);
     engine::log::info("quillo: device id=" + scene().system<engine::DeviceInfo>().device_id());
     if (AdsHelper::isRemoveAds() == 1) {
         engine::log::info("quillo: sdkmanager removeads not show first");
