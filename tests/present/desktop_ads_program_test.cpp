@@ -60,7 +60,7 @@ TEST_F(DesktopAdsProgramTest, TheInRunInterstitialIsDrawnOverTheGameAndClosesAft
     // The archer asks at 47 s of play; the ad is up a moment later, for 5 s of countdown and 1 s.
     const auto l = present::TestAdOverlay::LayoutFor(540, 960);
     const fs::path script =
-        write("s.txt", "wait 1\npress Canvas/Screens/MainUI/BtnPlay\nwait 49\nscreenshot " + up.string() +
+        write("s.txt", "wait 4\npress Canvas/Screens/MainUI/BtnPlay\nwait 49\nscreenshot " + up.string() +
                            "\ntap " + std::to_string(l.close.x + 10) + " " + std::to_string(l.close.y + 10) +
                            "\nwait 0.5\nscreenshot " + tapped.string() + "\nwait 12\nscreenshot " +
                            down.string() + "\n");
