@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/log/Log.h"
+#include "sdk/ads/openads/MyAdsOpenBridge.h"
 #include "tests/sdk/ads/openads/OpenAdsFixture.h"
 
 namespace openadstest {
@@ -278,6 +280,26 @@ TEST_F(AppOpenTest, ReturnToAppPrefersTheInHouseCampaign) {
     objects.bridge->OnAndroidMessage("showOpenAd", "resume");
     step();
     EXPECT_EQ(fakes[6]->count("showFull"), 1) << "no shows left: the interstitial";
+}
+
+TEST_F(AppOpenTest, MediaCampaignIsNeverShownWithoutAPlayer) {
+    buildOpenAds();
+    MyOpenAdsManager::addCbMyOpenAds();
+    engine::log::Capture lines;
+    zephra::sdk::MyAdsOpenBridge::Instance->load("a.mp", true);
+    EXPECT_TRUE(lines.contains("quillo: Sdkmanager onMyAdsOpenLoadFail"));
+    zephra::sdk::MyOpenAdsOb media;
+    media.idOb = 4;
+    media.status = 1;
+    media.countShow = 2;
+    media.isStatic = 0;
+    media.linkAds = "https://cdn.example.org/open/clip.mp4";
+    prefs().setString(MyOpenAdsManager::kKeyData, media.ToString());
+    prefs().setInt(MyOpenAdsManager::kKeyCount, 2);
+    MyOpenAdsManager::loadMyOpenAds();
+    EXPECT_FALSE(MyOpenAdsManager::showMyOpenAds()) << "the media file never reports loaded";
+    EXPECT_EQ(prefs().getInt(MyOpenAdsManager::kKeyCount, -1), 1);
+    EXPECT_FALSE(objects.popup->isOpen());
 }
 
 }  // namespace

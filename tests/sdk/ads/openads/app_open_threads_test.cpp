@@ -17,6 +17,7 @@
 #include "host/android/AppOpenAdStandIn.h"
 #include "host/android/GameUtil.h"
 #include "sdk/ads/openads/DownLoadUtil.h"
+#include "sdk/platform/ImageLoader.h"
 #include "sdk/platform/MainThreadDispatcher.h"
 #include "tests/sdk/ads/openads/OpenAdsFixture.h"
 #include "tests/sdk/platform/DevServerProcess.h"
@@ -294,6 +295,25 @@ TEST_F(DownLoadUtilTest, CachedFileAnswersAtOnceWithoutARequest) {
     EXPECT_EQ(second, 1) << "answered inside the call";
     EXPECT_FALSE(util->isloading);
     EXPECT_EQ(scene->system<engine::WebRequests>().client().in_flight(), 0u);
+}
+
+TEST_F(DownLoadUtilTest, PopupShowsTheCampaignPictureWhenItArrives) {
+    scene->CreateObject("ImageLoader")->AddComponent<zephra::sdk::ImageLoader>();
+    engine::GameObject* canvas = scene->CreateObject("Canvas");
+    canvas->AddComponent<engine::ui::RectTransform>();
+    zephra::sdk::MyOpenAdsStaticCtrl* popup =
+        zephra::sdk::MyOpenAdsStaticCtrl::Build(*scene, &canvas->transform());
+    step();
+    // The image is fetched ahead of the show, the way the campaign's download does it.
+    int state = 0;
+    DownLoadUtil::downloadImg(url("openad_0.png"), "", [&state](int s) { state = s; });
+    ASSERT_TRUE(pump());
+    ASSERT_EQ(state, 1);
+    popup->initAds(true, url("openad_0.png"), "");
+    EXPECT_TRUE(popup->isOpen());
+    for (int i = 0; i < 2000 && popup->imgBg->sprite.empty(); ++i) step();
+    EXPECT_EQ(popup->imgBg->sprite, "cache:" + zephra::sdk::ImageLoader::url2nameData(url("openad_0.png"), 1))
+        << "the picture came from the file the download stored";
 }
 
 }  // namespace
