@@ -28,7 +28,7 @@ bool parse_int(const std::string& s, T& out) {
 std::string desktop_usage() {
     return "usage: quelvane [--data-dir DIR] [--seed N] [--size WxH] [--fullscreen] [--script FILE]\n"
            "                [--screenshot PATH [--screenshot-at SECONDS]] [--quit-after SECONDS]\n"
-           "                [--no-pause-on-focus-loss] [--demo]\n";
+           "                [--no-pause-on-focus-loss] [--demo] [--test-store]\n";
 }
 
 std::optional<DesktopOptions> parse_desktop_options(const std::vector<std::string>& args,
@@ -51,6 +51,8 @@ std::optional<DesktopOptions> parse_desktop_options(const std::vector<std::strin
             o.fullscreen = true;
         } else if (a == "--demo") {
             o.demo = true;
+        } else if (a == "--test-store") {
+            o.testStore = true;
         } else if (a == "--no-pause-on-focus-loss") {
             o.pauseOnFocusLoss = false;
         } else if (a == "--data-dir") {

@@ -20,6 +20,7 @@ struct DesktopOptions {
     double quitAfter = -1.0;  // seconds of play before quitting; below 0 never
     bool pauseOnFocusLoss = true;
     bool demo = false;  // the renderer's demo arena instead of the game
+    bool testStore = false;  // purchases go to the host's test store
     bool help = false;
 };
 

@@ -26,7 +26,7 @@ bool parse_number(const std::string& text, T& out) {
 
 std::string sim_usage() {
     return "usage: quelvane-sim [--seed N] [--runs N] [--bot NAME] [--data-dir DIR] [--max-minutes M]\n"
-           "                    [--script FILE] [--show-store]\n";
+           "                    [--script FILE] [--show-store] [--catalogue CC] [--test-store]\n";
 }
 
 std::optional<SimOptions> parse_sim_options(const std::vector<std::string>& args, std::string& error) {
@@ -46,6 +46,14 @@ std::optional<SimOptions> parse_sim_options(const std::vector<std::string>& args
             o.help = true;
         } else if (a == "--show-store") {
             o.showStore = true;
+        } else if (a == "--test-store") {
+            o.testStore = true;
+        } else if (a == "--catalogue") {
+            if (!value(o.catalogue)) return std::nullopt;
+            if (o.catalogue.empty()) {
+                error = "--catalogue wants a country code";
+                return std::nullopt;
+            }
         } else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
             if (!parse_number(v, o.seed)) {

@@ -16,6 +16,8 @@ struct SimOptions {
     double maxMinutes = 30.0;  // game minutes per run before the bot gives up
     std::string script;        // menu script file (later)
     bool showStore = false;    // print the stored resources and levels and stop
+    std::string catalogue;     // print the product list chosen for this country code and stop
+    bool testStore = false;    // connect the host test store to the purchase manager
     bool help = false;
 };
 

@@ -2,6 +2,8 @@
 // one JSON line is printed per run; --show-store prints the stored resources and levels instead.
 
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,8 +12,11 @@
 #include "engine/json/Json.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/Prefs.h"
+#include "host/services/TestStore.h"
 #include "progression/GameRes.h"
 #include "progression/ResTypes.h"
+#include "sdk/purchase/CatalogueJson.h"
+#include "sdk/purchase/InappHelper.h"
 #include "sim/SimRunner.h"
 
 namespace {
@@ -52,6 +57,14 @@ int main(int argc, char** argv) {
     }
     if (opts->dataDir.empty()) engine::set_data_folder(engine::data_folder());  // create the default folder
     engine::open_prefs(engine::data_folder());
+    if (!opts->catalogue.empty()) {
+        std::map<std::string, zephra::sdk::InappCountryOb> all;
+        zephra::sdk::InappHelper::ReadCatalogue(all);
+        std::printf("%s\n", zephra::sdk::CatalogueJson(all, opts->catalogue).dump(2).c_str());
+        return all.empty() ? 1 : 0;
+    }
+    // Only on request: purchases then reach the host's test store instead of going nowhere.
+    if (opts->testStore) zephra::sdk::InappHelper::UseStoreForNewScenes(std::make_shared<host::TestStore>());
     if (opts->showStore) {
         zephra::sdk::GameRes::transLevelOld2New();
         std::printf("%s\n", store_summary().dump().c_str());
