@@ -26,7 +26,8 @@ bool parse_number(const std::string& text, T& out) {
 
 std::string sim_usage() {
     return "usage: quelvane-sim [--seed N] [--runs N] [--bot NAME] [--data-dir DIR] [--max-minutes M]\n"
-           "                    [--script FILE] [--show-store] [--catalogue CC] [--test-store]\n";
+           "                    [--script FILE] [--show-store] [--catalogue CC]\n"
+           "                    [--test-store [--buy ID[,ID...]] [--days N]]\n";
 }
 
 std::optional<SimOptions> parse_sim_options(const std::vector<std::string>& args, std::string& error) {
@@ -48,6 +49,23 @@ std::optional<SimOptions> parse_sim_options(const std::vector<std::string>& args
             o.showStore = true;
         } else if (a == "--test-store") {
             o.testStore = true;
+        } else if (a == "--buy") {
+            if (!value(v)) return std::nullopt;
+            for (size_t b = 0, e; b <= v.size(); b = e + 1) {
+                e = v.find(',', b);
+                if (e == std::string::npos) e = v.size();
+                if (e > b) o.buy.push_back(v.substr(b, e - b));
+            }
+            if (o.buy.empty()) {
+                error = "--buy wants catalogue ids separated by commas";
+                return std::nullopt;
+            }
+        } else if (a == "--days") {
+            if (!value(v)) return std::nullopt;
+            if (!parse_number(v, o.days) || o.days < 0 || o.days > 3650) {
+                error = "--days wants a whole number from 0 to 3650, not '" + v + "'";
+                return std::nullopt;
+            }
         } else if (a == "--catalogue") {
             if (!value(o.catalogue)) return std::nullopt;
             if (o.catalogue.empty()) {
@@ -82,6 +100,10 @@ std::optional<SimOptions> parse_sim_options(const std::vector<std::string>& args
             error = "unknown argument '" + a + "'";
             return std::nullopt;
         }
+    }
+    if ((!o.buy.empty() || o.days > 0) && !o.testStore) {
+        error = "--buy and --days need --test-store";
+        return std::nullopt;
     }
     return o;
 }

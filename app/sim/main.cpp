@@ -17,6 +17,7 @@
 #include "progression/ResTypes.h"
 #include "sdk/purchase/CatalogueJson.h"
 #include "sdk/purchase/InappHelper.h"
+#include "sdk/purchase/TestPurchaseRun.h"
 #include "sim/SimRunner.h"
 
 namespace {
@@ -64,7 +65,19 @@ int main(int argc, char** argv) {
         return all.empty() ? 1 : 0;
     }
     // Only on request: purchases then reach the host's test store instead of going nowhere.
-    if (opts->testStore) zephra::sdk::InappHelper::UseStoreForNewScenes(std::make_shared<host::TestStore>());
+    std::shared_ptr<host::TestStore> testStore;
+    if (opts->testStore) {
+        testStore = std::make_shared<host::TestStore>();
+        zephra::sdk::InappHelper::UseStoreForNewScenes(testStore);
+    }
+    if (!opts->buy.empty() || opts->days > 0) {
+        auto report = zephra::sdk::RunTestPurchases(opts->buy, opts->days, *testStore,
+                                                    Quelvane::SimConfig{}.clockStartMs);
+        std::printf("%s\n", report.dump().c_str());
+        zephra::sdk::InappHelper::UseStoreForNewScenes(nullptr);
+        engine::prefs().checkpoint();
+        return 0;
+    }
     if (opts->showStore) {
         zephra::sdk::GameRes::transLevelOld2New();
         std::printf("%s\n", store_summary().dump().c_str());
