@@ -22,9 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::map<std::string, InappCountryOb> all;
     all.emplace("default", InappCountryOb("default"));
     const bool loaded = InappUtil::parserDataSkus(text, all);
-    if (!loaded && (all.size() != 1 || !all.count("default"))) __builtin_trap();  // a failed load changed the table
+    if (!loaded && (all.size() != 1 || !all.count("default")))
+        __builtin_trap();  // a failed load changed the table
     for (auto& [code, country] : all) {
-        if (country.listWithId.size() != country.inOrder.size() || country.listWithSku.size() != country.inOrder.size())
+        if (country.listWithId.size() != country.inOrder.size() ||
+            country.listWithSku.size() != country.inOrder.size())
             __builtin_trap();
         for (auto& p : country.inOrder) {
             if (country.byId(p->id) != p.get() || country.bySku(p->sku) != p.get()) __builtin_trap();

@@ -130,7 +130,8 @@ TEST(TestStoreThreads, ClosingDropsRequestsStillWaiting) {
 }
 
 TEST(TestStoreProfile, ReadsItsJsonAndRefusesWhatDoesNotFit) {
-    auto p = TestStoreProfile::FromJson(R"({"latency_ms": 25, "outcome": "cancel", "duplicate_answers": true})");
+    auto p =
+        TestStoreProfile::FromJson(R"({"latency_ms": 25, "outcome": "cancel", "duplicate_answers": true})");
     ASSERT_TRUE(p);
     EXPECT_EQ(p->latencyMs, 25);
     EXPECT_EQ(p->outcome, Outcome::Cancel);
@@ -138,8 +139,8 @@ TEST(TestStoreProfile, ReadsItsJsonAndRefusesWhatDoesNotFit) {
     auto d = TestStoreProfile::FromJson("{}");
     ASSERT_TRUE(d);
     EXPECT_EQ(d->outcome, Outcome::Approve);
-    for (const char* bad : {"", "[]", R"({"latency_ms": -1})", R"({"latency_ms": "5"})", R"({"outcome": "maybe"})",
-                            R"({"duplicate_answers": 1})"}) {
+    for (const char* bad : {"", "[]", R"({"latency_ms": -1})", R"({"latency_ms": "5"})",
+                            R"({"outcome": "maybe"})", R"({"duplicate_answers": 1})"}) {
         EXPECT_FALSE(TestStoreProfile::FromJson(bad)) << bad;
     }
 }

@@ -48,8 +48,8 @@ protected:
                      int64_t last) {
         store().SetInt(id + "_status", status);
         store().SetInt(id + "_countRcv", count);
-        store().SetString(id + "_date",
-                          std::to_string(bought) + "," + std::to_string(expires) + "," + std::to_string(last));
+        store().SetString(id + "_date", std::to_string(bought) + "," + std::to_string(expires) + "," +
+                                            std::to_string(last));
     }
     // Rebuilds the list from the store and runs both reward steps, as a caller would each day.
     void handle() {
@@ -232,8 +232,12 @@ TEST_F(HandleSubTest, IsRcvSubOfDayComparesLocalDates) {
     const int64_t now = localSeconds(2026, 1, 1, 0, 30, -300);
     setNow(now);
     const std::pair<int64_t, bool> cases[] = {
-        {now - 31 * 60, true},  {now - 29 * 60, false}, {now + 10 * kDay, false},
-        {now - 400 * kDay, true}, {-5, true},           {0, true},
+        {now - 31 * 60, true},
+        {now - 29 * 60, false},
+        {now + 10 * kDay, false},
+        {now - 400 * kDay, true},
+        {-5, true},
+        {0, true},
     };
     for (const auto& [t, want] : cases) EXPECT_EQ(handler->isRcvSubOfDay(t), want) << t;
 }

@@ -62,6 +62,20 @@ TEST_F(InappHelperTest, WithoutAStoreNothingIsBoughtOrRestored) {
     EXPECT_EQ(gem(), 0);
 }
 
+TEST_F(InappHelperTest, ASecondManagerLeavesEverythingAlone) {
+    build(false);
+    auto* second = scene->CreateObject("Second")->AddComponent<InappHelper>();
+    engine::log::Capture log;
+    step();
+    EXPECT_EQ(InappHelper::Instance, helper);
+    EXPECT_TRUE(second->listAll.empty());
+    ASSERT_TRUE(log.contains("quillo: IAP Start4"));
+    EXPECT_EQ(log.text().find("quillo: IAP Start4"), log.text().rfind("quillo: IAP Start4")) << "logged once";
+    scene->Destroy(&second->gameObject());
+    step();
+    EXPECT_EQ(InappHelper::Instance, helper);
+}
+
 TEST_F(InappHelperTest, ASubscriptionQuestionBeforeTheHandlerExistsAnswersNoSubscription) {
     build(true, /*withHandler=*/false);
     EXPECT_TRUE(helper->isExpireSub("pass"));

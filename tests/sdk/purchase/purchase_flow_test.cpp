@@ -80,6 +80,12 @@ TEST_F(PurchaseFlowTest, AWeeklyPassBoughtYesterdayRewardsEachLocalDayAndStopsAt
     hand->answer(StoreResult::Purchased);
     step();
     EXPECT_EQ(gem(), gemPerDay) << "day 1 on the day of purchase";
+    const int64_t bought = clock.now_utc_seconds();
+    EXPECT_EQ(
+        store().GetString("weekly_pass_date", ""),
+        std::to_string(bought) + "," + std::to_string(bought + 7 * 86400) + "," + std::to_string(bought));
+    EXPECT_EQ(store().GetInt("weekly_pass_status", -1), 2);
+    EXPECT_EQ(store().GetInt("weekly_pass_countRcv", -1), 1);
     EXPECT_EQ(gold(), goldPerDay);
     EXPECT_FALSE(helper->isExpireSub("weekly_pass"));
     EXPECT_FALSE(helper->BuySubscription("weekly_pass", "shop", nullptr)) << "already active";
