@@ -58,12 +58,11 @@ GameSceneRefs BuildGameScene(engine::Scene& scene) {
     refs.analytics =
         scene.CreateObject("FIRhelper", &sdk->transform())->AddComponent<zephra::sdk::FIRhelper>();
     refs.ads = scene.CreateObject("AdsHelper", &sdk->transform())->AddComponent<zephra::sdk::AdsHelper>();
-    // Purchases: the catalogue and its country list, subscription records, and the grants. A store
-    // is connected only when the program was asked for the test store.
-    engine::GameObject* inapp = scene.CreateObject("InappHelper", &sdk->transform());
-    auto* inappHelper = inapp->AddComponent<zephra::sdk::InappHelper>();
-    inapp->AddComponent<zephra::sdk::HandleSub>();
-    inapp->AddComponent<zephra::sdk::InappRewarder>();
+    // Purchases, on the SDK object itself: the catalogue and its country list, subscription records,
+    // and the grants. A store is connected only when the program was asked for the test store.
+    auto* inappHelper = sdk->AddComponent<zephra::sdk::InappHelper>();
+    sdk->AddComponent<zephra::sdk::HandleSub>();
+    sdk->AddComponent<zephra::sdk::InappRewarder>();
     if (auto store = zephra::sdk::InappHelper::StoreForNewScenes()) inappHelper->connectStore(store);
 
     // Progression between runs: gifts and the day counter, quests, the daily reset.
