@@ -28,7 +28,8 @@ bool parse_int(const std::string& s, T& out) {
 std::string desktop_usage() {
     return "usage: quelvane [--data-dir DIR] [--seed N] [--size WxH] [--fullscreen] [--script FILE]\n"
            "                [--screenshot PATH [--screenshot-at SECONDS]] [--quit-after SECONDS]\n"
-           "                [--no-pause-on-focus-loss] [--demo] [--test-store]\n";
+           "                [--no-pause-on-focus-loss] [--demo]\n"
+           "                [--test-store [--test-store-profile FILE]]\n";
 }
 
 std::optional<DesktopOptions> parse_desktop_options(const std::vector<std::string>& args,
@@ -52,6 +53,10 @@ std::optional<DesktopOptions> parse_desktop_options(const std::vector<std::strin
         } else if (a == "--demo") {
             o.demo = true;
         } else if (a == "--test-store") {
+            o.testStore = true;
+        } else if (a == "--test-store-profile") {
+            if (!value()) return std::nullopt;
+            o.testStoreProfile = v;
             o.testStore = true;
         } else if (a == "--no-pause-on-focus-loss") {
             o.pauseOnFocusLoss = false;

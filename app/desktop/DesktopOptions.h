@@ -19,8 +19,9 @@ struct DesktopOptions {
     double screenshotAt = 1.0;
     double quitAfter = -1.0;  // seconds of play before quitting; below 0 never
     bool pauseOnFocusLoss = true;
-    bool demo = false;  // the renderer's demo arena instead of the game
-    bool testStore = false;  // purchases go to the host's test store
+    bool demo = false;             // the renderer's demo arena instead of the game
+    bool testStore = false;        // purchases go to the host's test store
+    std::string testStoreProfile;  // its profile file (JSON); empty for the built-in profile
     bool help = false;
 };
 

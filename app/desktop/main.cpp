@@ -30,7 +30,20 @@ int main(int argc, char** argv) {
         return 1;
     }
     // Only on request: purchases then reach the host's test store instead of going nowhere.
-    if (opts->testStore) zephra::sdk::InappHelper::UseStoreForNewScenes(std::make_shared<host::TestStore>());
+    if (opts->testStore) {
+        host::TestStoreProfile profile;
+        if (!opts->testStoreProfile.empty()) {
+            auto read = host::TestStoreProfile::FromFile(opts->testStoreProfile);
+            if (!read) {
+                std::fprintf(stderr, "quelvane: unusable test store profile %s\n",
+                             opts->testStoreProfile.c_str());
+                SDL_Quit();
+                return 2;
+            }
+            profile = *read;
+        }
+        zephra::sdk::InappHelper::UseStoreForNewScenes(std::make_shared<host::TestStore>(profile));
+    }
     int code = 0;
     {
         qvapp::DesktopGame game(*opts);

@@ -27,7 +27,7 @@ bool parse_number(const std::string& text, T& out) {
 std::string sim_usage() {
     return "usage: quelvane-sim [--seed N] [--runs N] [--bot NAME] [--data-dir DIR] [--max-minutes M]\n"
            "                    [--script FILE] [--show-store] [--catalogue CC]\n"
-           "                    [--test-store [--buy ID[,ID...]] [--days N]]\n";
+           "                    [--test-store [--test-store-profile FILE] [--buy ID[,ID...]] [--days N]]\n";
 }
 
 std::optional<SimOptions> parse_sim_options(const std::vector<std::string>& args, std::string& error) {
@@ -48,6 +48,9 @@ std::optional<SimOptions> parse_sim_options(const std::vector<std::string>& args
         } else if (a == "--show-store") {
             o.showStore = true;
         } else if (a == "--test-store") {
+            o.testStore = true;
+        } else if (a == "--test-store-profile") {
+            if (!value(o.testStoreProfile)) return std::nullopt;
             o.testStore = true;
         } else if (a == "--buy") {
             if (!value(v)) return std::nullopt;

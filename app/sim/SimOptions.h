@@ -18,6 +18,7 @@ struct SimOptions {
     bool showStore = false;        // print the stored resources and levels and stop
     std::string catalogue;         // print the product list chosen for this country code and stop
     bool testStore = false;        // connect the host test store to the purchase manager
+    std::string testStoreProfile;  // its profile file (JSON); empty for the built-in profile
     std::vector<std::string> buy;  // with testStore: catalogue ids to buy, then print what they gave
     int days = 0;                  // local days to let pass after buying
     bool help = false;

@@ -67,7 +67,17 @@ int main(int argc, char** argv) {
     // Only on request: purchases then reach the host's test store instead of going nowhere.
     std::shared_ptr<host::TestStore> testStore;
     if (opts->testStore) {
-        testStore = std::make_shared<host::TestStore>();
+        host::TestStoreProfile profile;
+        if (!opts->testStoreProfile.empty()) {
+            auto read = host::TestStoreProfile::FromFile(opts->testStoreProfile);
+            if (!read) {
+                std::fprintf(stderr, "quelvane-sim: unusable test store profile %s\n",
+                             opts->testStoreProfile.c_str());
+                return 2;
+            }
+            profile = *read;
+        }
+        testStore = std::make_shared<host::TestStore>(profile);
         zephra::sdk::InappHelper::UseStoreForNewScenes(testStore);
     }
     if (!opts->buy.empty() || opts->days > 0) {

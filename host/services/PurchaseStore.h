@@ -2,6 +2,7 @@
 // What the purchase manager asks of an app store: take a purchase request and answer it later,
 // from the store's own thread, through the listener. A store may answer late, twice, or never.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -35,9 +36,12 @@ public:
     using Listener = std::function<void(const StoreAnswer&)>;
 
     virtual ~PurchaseStore() = default;
-    // Sets (or, with an empty function, clears) the listener. When it returns, no call of the old
+    // Sets the listener in place of any earlier one and answers a token for ClearListener. When it
+    // returns, no call of an earlier listener is running or will start.
+    virtual uint64_t SetListener(Listener listener) = 0;
+    // Takes away the listener set with `token` (a later one stays). When it returns, no call of that
     // listener is running or will start.
-    virtual void SetListener(Listener listener) = 0;
+    virtual void ClearListener(uint64_t token) = 0;
     // Queues a purchase request; false when the store refuses to take it.
     virtual bool Purchase(const StoreRequest& request) = 0;
     // A short name for log lines.

@@ -1,5 +1,6 @@
 #include "host/services/TestStore.h"
 
+#include <fstream>
 #include <string>
 #include <utility>
 
@@ -48,6 +49,22 @@ std::optional<TestStoreProfile> TestStoreProfile::FromJson(std::string_view text
     return p;
 }
 
+std::optional<TestStoreProfile> TestStoreProfile::FromFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        engine::log::warning("test store profile: cannot open " + path);
+        return std::nullopt;
+    }
+    std::string text(64 * 1024 + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad() || in.gcount() > 64 * 1024) {
+        engine::log::warning("test store profile: " + path + " is unreadable or larger than 64 KiB");
+        return std::nullopt;
+    }
+    text.resize(static_cast<size_t>(in.gcount()));
+    return FromJson(text);
+}
+
 TestStore::TestStore(TestStoreProfile profile) : profile_(profile), worker_([this] { run(); }) {}
 
 TestStore::~TestStore() {
@@ -59,9 +76,15 @@ TestStore::~TestStore() {
     worker_.join();
 }
 
-void TestStore::SetListener(Listener listener) {
+uint64_t TestStore::SetListener(Listener listener) {
     std::lock_guard lock(listenerMu_);
     listener_ = std::move(listener);
+    return ++listenerToken_;
+}
+
+void TestStore::ClearListener(uint64_t token) {
+    std::lock_guard lock(listenerMu_);
+    if (token == listenerToken_) listener_ = nullptr;
 }
 
 bool TestStore::Purchase(const StoreRequest& request) {

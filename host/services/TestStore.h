@@ -31,6 +31,8 @@ struct TestStoreProfile {
     // Reads a profile from JSON ({"latency_ms": 400, "outcome": "approve|cancel|fail|hang",
     // "duplicate_answers": false}); none, with a log line, when the text does not fit.
     static std::optional<TestStoreProfile> FromJson(std::string_view text);
+    // Reads a profile file (at most 64 KiB); none, with a log line, when it cannot be read or does not fit.
+    static std::optional<TestStoreProfile> FromFile(const std::string& path);
 };
 
 class TestStore final : public PurchaseStore {
@@ -41,7 +43,8 @@ public:
     TestStore(const TestStore&) = delete;
     TestStore& operator=(const TestStore&) = delete;
 
-    void SetListener(Listener listener) override;
+    uint64_t SetListener(Listener listener) override;
+    void ClearListener(uint64_t token) override;
     bool Purchase(const StoreRequest& request) override;
     std::string Name() const override { return "test store"; }
 
@@ -82,6 +85,7 @@ private:
 
     std::mutex listenerMu_;
     Listener listener_;
+    uint64_t listenerToken_ = 0;
 
     std::thread worker_;
 };

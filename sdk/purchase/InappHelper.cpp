@@ -342,14 +342,15 @@ std::shared_ptr<host::PurchaseStore> InappHelper::StoreForNewScenes() {
 }
 
 void InappHelper::connectStore(std::shared_ptr<host::PurchaseStore> store) {
-    if (store_) store_->SetListener({});  // no call of the old listener runs after this
+    // No call of this manager's listener runs after this (a manager connected since keeps its own).
+    if (store_) store_->ClearListener(storeToken_);
     store_ = std::move(store);
     if (!store_) return;
     // Answers arrive on the store's thread; they go through the scene's main-thread queue, which
     // outlives every component, and reach this manager only while it is alive.
     engine::Dispatcher* queue = &scene().dispatcher();
     engine::Handle<InappHelper> self(this);
-    store_->SetListener([queue, self](const host::StoreAnswer& answer) {
+    storeToken_ = store_->SetListener([queue, self](const host::StoreAnswer& answer) {
         queue->Enqueue([self, answer] {
             if (InappHelper* h = self.get()) h->onStoreAnswer(answer);
         });

@@ -128,6 +128,7 @@ private:
     void openChecked(const std::string& url, const char* what);
 
     std::shared_ptr<host::PurchaseStore> store_;
+    uint64_t storeToken_ = 0;
     std::string pendingSku_;
     std::set<std::string> seenOrders_;
     bool acting_ = false;

@@ -38,8 +38,8 @@ TestStoreProfile instant(Outcome o = Outcome::Approve) {
     return p;
 }
 
-void listen(TestStore& store, Received& r) {
-    store.SetListener([&r](const StoreAnswer& a) {
+uint64_t listen(TestStore& store, Received& r) {
+    return store.SetListener([&r](const StoreAnswer& a) {
         std::lock_guard l(r.mu);
         r.answers.push_back(a);
         r.threads.insert(std::this_thread::get_id());
@@ -105,15 +105,23 @@ TEST(TestStoreThreads, FaultSwitchesRepeatOrSwallowAnswers) {
     EXPECT_FALSE(store.Purchase({"", StoreProductKind::Consumable}));
 }
 
-TEST(TestStoreThreads, NoAnswerReachesAListenerThatWasTakenAway) {
+TEST(TestStoreThreads, NoAnswerReachesAListenerThatWasTakenAwayOrReplaced) {
     TestStore store(instant());
-    Received r;
-    listen(store, r);
-    store.SetListener({});
+    Received first, second;
+    uint64_t firstToken = listen(store, first);
+    store.ClearListener(firstToken);
     store.Purchase({"a", StoreProductKind::Consumable});
     ASSERT_TRUE(store.WaitIdle());
-    EXPECT_TRUE(r.take().empty());
+    EXPECT_TRUE(first.take().empty());
     EXPECT_EQ(store.answersDelivered(), 1);
+
+    firstToken = listen(store, first);
+    listen(store, second);
+    store.ClearListener(firstToken);  // the replaced listener's owner leaving keeps the newer one
+    store.Purchase({"b", StoreProductKind::Consumable});
+    ASSERT_TRUE(store.WaitIdle());
+    EXPECT_TRUE(first.take().empty());
+    EXPECT_EQ(second.take().size(), 1u);
 }
 
 TEST(TestStoreThreads, ClosingDropsRequestsStillWaiting) {

@@ -26,7 +26,13 @@ namespace qvtest {
 // A store that keeps each request until the test answers it, on the test's own thread.
 class HandStore final : public host::PurchaseStore {
 public:
-    void SetListener(Listener l) override { listener = std::move(l); }
+    uint64_t SetListener(Listener l) override {
+        listener = std::move(l);
+        return ++token;
+    }
+    void ClearListener(uint64_t t) override {
+        if (t == token) listener = nullptr;
+    }
     bool Purchase(const host::StoreRequest& r) override {
         requests.push_back(r);
         return true;
@@ -52,6 +58,7 @@ public:
     std::deque<host::StoreRequest> requests;
     host::StoreAnswer last;
     int orders = 0;
+    uint64_t token = 0;
 };
 
 // The catalogue most tests read: a 3-day pass, a gem pack and a remove-ads product, and a "vn" list.
