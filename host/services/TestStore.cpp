@@ -55,9 +55,10 @@ std::optional<TestStoreProfile> TestStoreProfile::FromFile(const std::string& pa
         engine::log::warning("test store profile: cannot open " + path);
         return std::nullopt;
     }
-    std::string text(64 * 1024 + 1, '\0');
+    constexpr std::streamsize kMaxBytes = std::streamsize{64} * 1024;
+    std::string text(static_cast<size_t>(kMaxBytes) + 1, '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad() || in.gcount() > 64 * 1024) {
+    if (in.bad() || in.gcount() > kMaxBytes) {
         engine::log::warning("test store profile: " + path + " is unreadable or larger than 64 KiB");
         return std::nullopt;
     }

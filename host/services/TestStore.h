@@ -43,9 +43,13 @@ public:
     TestStore(const TestStore&) = delete;
     TestStore& operator=(const TestStore&) = delete;
 
+    // See PurchaseStore.
     uint64_t SetListener(Listener listener) override;
+    // See PurchaseStore.
     void ClearListener(uint64_t token) override;
+    // Takes the request; it is answered after the latency, as the outcome in force now says.
     bool Purchase(const StoreRequest& request) override;
+    // "test store".
     std::string Name() const override { return "test store"; }
 
     // Fault switch: what happens to requests taken from now on.

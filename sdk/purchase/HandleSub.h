@@ -22,8 +22,11 @@ public:
     // Product id -> record of the subscriptions that were active at the last rebuild.
     std::map<std::string, SubResultOb> listSubs;
 
+    // Registers as the Instance when there is none.
     void Awake() override;
+    // Gives up the registration.
     void OnDestroy() override;
+    // Nothing to do per frame.
     bool wants_update() const override { return false; }
 
     // Rebuilds the list of active subscriptions.

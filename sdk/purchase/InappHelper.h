@@ -58,9 +58,13 @@ public:
     // Opens a checked http(s) address; when empty the address is only logged (no browser here).
     std::function<void(const std::string&)> openUrl;
 
+    // The first manager registers, loads the catalogue and chooses the country; later ones do nothing.
     void Awake() override;
+    // Logs the start of the registered manager.
     void Start() override;
+    // Disconnects the store and gives up the registration.
     void OnDestroy() override;
+    // Nothing to do per frame.
     bool wants_update() const override { return false; }
 
     // The int stored under "iap_isPurchase" (default 0).

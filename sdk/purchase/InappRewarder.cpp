@@ -28,14 +28,12 @@ bool isGrantableResource(const std::string& key) {
 bool grantAmounts(const std::map<std::string, int>& amounts, const std::string& reason, const char* list) {
     bool any = false;
     for (const auto& [key, amount] : amounts) {
-        if (!isGrantableResource(key)) {
-            engine::log::warning("quillo: IAP grant " + reason + ": " + list + " \"" + key +
-                                 "\" is not a resource of this game; skipped");
-            continue;
-        }
-        if (amount < 1) {
-            engine::log::warning("quillo: IAP grant " + reason + ": " + list + " \"" + key + "\" amount " +
-                                 std::to_string(amount) + " skipped");
+        if (!isGrantableResource(key) || amount < 1) {
+            std::string line = "quillo: IAP grant ";
+            line.append(reason).append(": ").append(list).append(" \"").append(key);
+            line += amount < 1 ? "\" amount " + std::to_string(amount) + " skipped"
+                               : std::string("\" is not a resource of this game; skipped");
+            engine::log::warning(line);
             continue;
         }
         if (GameRes::AddRes(key, amount, reason, true, 0.0f)) any = true;

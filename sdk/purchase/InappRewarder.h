@@ -18,8 +18,11 @@ namespace zephra::sdk {
 
 class InappRewarder final : public engine::Component {
 public:
+    // Starts listening to subscription rewards.
     void Awake() override;
+    // With a store connected: the subscription checks on the first frame and on each new local date.
     void Update() override;
+    // Stops listening.
     void OnDestroy() override;
 
     // Applies `product`'s receiver once, tagged `reason` in the resource log; answers whether

@@ -25,18 +25,20 @@ std::string joinLine(const char* head, const SubResultOb& r, const std::string& 
            ", c=" + std::to_string(r.countRcv) + ", d=" + dateText;
 }
 
+// Far beyond any real date the millisecond and local-time sums would overflow; such values are clamped.
+constexpr int64_t kMaxSeconds = INT64_MAX / 1000 - 86400LL * 366;
+int64_t clampSeconds(int64_t seconds) {
+    return seconds < 0 ? 0 : (seconds > kMaxSeconds ? kMaxSeconds : seconds);
+}
+
 }  // namespace
 
 engine::LocalDate LocalDateOf(const engine::Clock& clock, int64_t seconds) {
-    if (seconds < 0) seconds = 0;
-    // Far beyond any real date the millisecond product would overflow; such values are clamped.
-    constexpr int64_t kMaxSeconds = INT64_MAX / 1000 - 86400LL * 366;
-    if (seconds > kMaxSeconds) seconds = kMaxSeconds;
-    return clock.date_of(seconds * 1000);
+    return clock.date_of(clampSeconds(seconds) * 1000);
 }
 
 std::string LocalDateText(const engine::Clock& clock, int64_t seconds) {
-    if (seconds < 0) seconds = 0;
+    seconds = clampSeconds(seconds);
     engine::LocalDate d = LocalDateOf(clock, seconds);
     int64_t local = seconds + static_cast<int64_t>(clock.utc_offset_minutes()) * 60;
     int64_t sod = ((local % 86400) + 86400) % 86400;

@@ -29,7 +29,7 @@ protected:
         InappHelper::UseStoreForNewScenes(nullptr);
         engine::install_prefs(nullptr);
     }
-    void buildWith(std::shared_ptr<host::TestStore> s) {
+    void buildWith(const std::shared_ptr<host::TestStore>& s) {
         store = s;
         InappHelper::UseStoreForNewScenes(s);
         Quelvane::BuildGameScene(*scene);

@@ -19,10 +19,12 @@ using zephra::sdk::InappHelper;
 using zephra::sdk::SubResultOb;
 
 constexpr int64_t kDay = 86400;
+constexpr int64_t kHour = 3600;
+constexpr int64_t kMinute = 60;
 
 // UTC seconds of a local date and time in a zone `offsetMinutes` ahead of UTC.
-int64_t localSeconds(int y, int m, int d, int hh, int mm, int offsetMinutes) {
-    return engine::days_from_civil(y, m, d) * kDay + hh * 3600 + mm * 60 - int64_t{offsetMinutes} * 60;
+int64_t localSeconds(int y, int m, int d, int64_t hh, int64_t mm, int64_t offsetMinutes) {
+    return engine::days_from_civil(y, m, d) * kDay + hh * kHour + (mm - offsetMinutes) * kMinute;
 }
 
 class HandleSubTest : public qvtest::PurchaseFixture {
@@ -81,10 +83,10 @@ TEST_F(HandleSubTest, ABoughtRecordAnnouncesDayOneOnceThenOneRewardPerLocalDay) 
     EXPECT_EQ(announced[0].storedCount, 1) << "the record is saved before the reward is announced";
     EXPECT_EQ(store().GetInt("month_status", -1), 2);
     handle();
-    setNow(now + 8 * 3600);  // 23:00, same day
+    setNow(now + 8 * kHour);  // 23:00, same day
     handle();
     EXPECT_EQ(daysOf("month"), (std::vector<int>{1}));
-    setNow(now + 9 * 3600 + 60);  // 00:01 the next day
+    setNow(now + 9 * kHour + 60);  // 00:01 the next day
     handle();
     handle();
     EXPECT_EQ(daysOf("month"), (std::vector<int>{1, 3})) << "day numbers count from the purchase";
@@ -169,6 +171,26 @@ TEST_F(HandleSubTest, RecordsThatDoNotParseLoadAsInactiveAndWriteNothing) {
     EXPECT_TRUE(announced.empty());
 }
 
+TEST_F(HandleSubTest, RecordsWithExtremeTimesLoadWithoutHarm) {
+    clock.set_offset_minutes(840);
+    const int64_t now = localSeconds(2026, 7, 4, 10, 0, 840);
+    setNow(now);
+    const std::string max = "9223372036854775807";
+    const std::string min = "-9223372036854775808";
+    writeRecord("month", 2, 1, 0, 0, 0);
+    store().SetString("month_date", max + "," + max + "," + max);
+    handle();
+    EXPECT_TRUE(handler->hasSub("month")) << "expiry far ahead";
+    EXPECT_TRUE(announced.empty()) << "a last reward in the future gives nothing today";
+    store().SetString("month_date", min + "," + max + "," + min);
+    handle();
+    ASSERT_EQ(daysOf("month"), (std::vector<int>{static_cast<int>(engine::days_from_civil(2026, 7, 4)) + 1}))
+        << "a purchase before 1970 counts from 1970";
+    store().SetString("month_date", min + "," + min + "," + min);
+    handle();
+    EXPECT_FALSE(handler->hasSub("month"));
+}
+
 // Purchase late in the evening, next reward just after local midnight: in zones ahead of UTC and
 // behind it both moments can fall on one UTC day, and the day number must still move on.
 TEST_F(HandleSubTest, LocalMidnightStartsTheNextDayInEveryTimeZone) {
@@ -180,14 +202,14 @@ TEST_F(HandleSubTest, LocalMidnightStartsTheNextDayInEveryTimeZone) {
         setNow(bought);
         writeRecord("month", 1, 0, bought, bought + 30 * kDay, bought);
         handle();
-        setNow(bought + 29 * 60);  // 23:59
+        setNow(bought + 29 * kMinute);  // 23:59
         handle();
         EXPECT_EQ(daysOf("month"), (std::vector<int>{1}));
-        setNow(bought + 31 * 60);  // 00:01 next local day
+        setNow(bought + 31 * kMinute);  // 00:01 next local day
         handle();
-        setNow(bought + 31 * 60 + 20 * 3600);  // 20:01 that day
+        setNow(bought + 31 * kMinute + 20 * kHour);  // 20:01 that day
         handle();
-        setNow(bought + 31 * 60 + 24 * 3600);  // 00:01 the day after
+        setNow(bought + 31 * kMinute + 24 * kHour);  // 00:01 the day after
         handle();
         EXPECT_EQ(daysOf("month"), (std::vector<int>{1, 2, 3}));
     }
@@ -232,8 +254,8 @@ TEST_F(HandleSubTest, IsRcvSubOfDayComparesLocalDates) {
     const int64_t now = localSeconds(2026, 1, 1, 0, 30, -300);
     setNow(now);
     const std::pair<int64_t, bool> cases[] = {
-        {now - 31 * 60, true},
-        {now - 29 * 60, false},
+        {now - 31 * kMinute, true},
+        {now - 29 * kMinute, false},
         {now + 10 * kDay, false},
         {now - 400 * kDay, true},
         {-5, true},
