@@ -72,6 +72,17 @@ UiRenderer::Icon UiRenderer::IconFor(const std::string& sprite) {
     return Icon::None;
 }
 
+UiRenderer::Look UiRenderer::LookFor(const std::string& sprite) {
+    if (sprite.empty()) return Look::Shape;
+    if (IconFor(sprite) != Icon::None) return Look::Picture;
+    static constexpr std::string_view kShapeFamilies[] = {"panel",  "bar_", "button_",
+                                                          "badge_", "fx_",  "switch_"};
+    for (std::string_view family : kShapeFamilies) {
+        if (std::string_view(sprite).substr(0, family.size()) == family) return Look::Shape;
+    }
+    return Look::Blank;
+}
+
 UiRenderer::Icon UiRenderer::iconCached(const std::string& sprite) {
     if (sprite.empty()) return Icon::None;
     auto it = icons_.find(sprite);

@@ -46,12 +46,19 @@ public:
         Lock
     };
 
+    // How an image with a sprite name is drawn: a picture drawn in code, a tinted shape (panels,
+    // bars, buttons, badges, effects, switches: the sprite's family names its look), or the blank
+    // tinted rectangle every other name falls back to.
+    enum class Look { Picture, Shape, Blank };
+
     UiRenderer(Painter& painter, TextCache& text);
 
     // Draws every visible widget of the scene on top of what is there.
     void draw(engine::Scene& scene);
     // The icon drawn for a sprite name (by the words it contains: "gold"/"coin", "gem", "star", ...).
     static Icon IconFor(const std::string& sprite);
+    // The look of a sprite name (an empty name is a plain shape of the image's colour).
+    static Look LookFor(const std::string& sprite);
     // Widgets drawn in the last frame.
     size_t drawn() const { return items_.size(); }
 

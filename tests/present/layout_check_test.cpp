@@ -1,0 +1,206 @@
+// The whole game, headless at the window's size, taken through every screen and popup a player
+// reaches; at each stop the widget tree is checked (tests/present/LayoutCheck.h): texts fit with
+// the real font, nothing pressable is covered by accident, the open popup has a way back, nothing
+// lies off the picture, no blank pictures, sliders show their values.
+//
+// QV_LAYOUT_PICTURES=<folder> also writes the picture of every stop there (PNG, named after it).
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/ui/UiProbe.h"
+#include "engine/ui/UiSystem.h"
+#include "game/GameController.h"
+#include "game/Player.h"
+#include "present/Renderer.h"
+#include "present/RunPause.h"
+#include "present/Screenshot.h"
+#include "progression/GameRes.h"
+#include "progression/QuestManager.h"
+#include "scene/GameScene.h"
+#include "tests/present/LayoutCheck.h"
+#include "tests/support/SceneFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zephra::sdk::GameRes;
+using zephra::sdk::RES_type;
+
+class LayoutCheckTest : public qvtest::SceneFixture {
+protected:
+    static constexpr int kWidth = 540;
+    static constexpr int kHeight = 960;
+
+    void SetUp() override {
+        engine::install_prefs(nullptr);
+        GameRes::ResetForTests();
+        engine::open_prefs(dir.path());
+        surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+        sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+        ASSERT_NE(sdl, nullptr);
+        renderer = std::make_unique<present::Renderer>();
+        renderer->set_target(sdl, surface);
+        ASSERT_TRUE(renderer->load_fonts()) << "the UI fonts are installed";
+        refs = Quelvane::BuildGameScene(*scene);
+        present::Renderer::FitScene(*scene, kWidth, kHeight);
+        step(1);
+        if (const char* out = std::getenv("QV_LAYOUT_PICTURES")) pictures = out;
+    }
+    void TearDown() override {
+        renderer.reset();
+        if (sdl) SDL_DestroyRenderer(sdl);
+        if (surface) SDL_FreeSurface(surface);
+        SceneFixture::TearDown();
+        engine::install_prefs(nullptr);
+    }
+
+    bool press(const std::string& path) { return engine::ui::UiProbe::PressButton(*scene, path); }
+    bool shown(const std::string& path) {
+        engine::GameObject* g = scene->Find(path);
+        return g && g->activeInHierarchy();
+    }
+    // Steps until the object at `path` is shown, at most `seconds` of game time.
+    bool until(const std::string& path, float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) {
+            if (shown(path)) return true;
+            step(1);
+        }
+        return shown(path);
+    }
+
+    // Checks the screen as it stands now (and writes its picture when asked).
+    void expectClean(const std::string& stop) {
+        SCOPED_TRACE(stop);
+        step(1);
+        if (!pictures.empty()) {
+            renderer->draw(*scene);
+            fs::create_directories(pictures);
+            present::Screenshot::Save(sdl, (fs::path(pictures) / (stop + ".png")).string());
+        }
+        std::vector<std::string> findings = qvtest::LayoutCheck(renderer->text()).Run(*scene);
+        EXPECT_TRUE(findings.empty()) << stop << ":\n" << qvtest::JoinFindings(findings);
+    }
+
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    std::unique_ptr<present::Renderer> renderer;
+    Quelvane::GameSceneRefs refs;
+    std::string pictures;
+};
+
+constexpr const char* kQuest = "Canvas/Screens/MainUI/QuestUI";
+constexpr const char* kDaily = "Canvas/Screens/MainUI/QuestUI/Panel/PopupDailyQuest";
+
+TEST_F(LayoutCheckTest, DISABLED_EveryMenuScreenAndPopupBetweenRunsIsClean) {
+    expectClean("menu");
+    struct Tab {
+        const char* name;
+        const char* button;
+    };
+    for (Tab tab : {Tab{"shop", "Canvas/BottomUI/TabShop/Btn"}, Tab{"skills", "Canvas/BottomUI/TabSkill/Btn"},
+                    Tab{"upgrades", "Canvas/BottomUI/TabUpgrade/Btn"}}) {
+        ASSERT_TRUE(press(tab.button)) << tab.name;
+        expectClean(tab.name);
+    }
+    for (const char* group : {"BtnGroup1", "BtnGroup2"}) {
+        ASSERT_TRUE(press(std::string("Canvas/Screens/UpgradeUI/Tabs/") + group));
+        expectClean(std::string("upgrades-") + group);
+    }
+    ASSERT_TRUE(press("Canvas/BottomUI/TabMain/Btn"));
+
+    ASSERT_TRUE(press("Canvas/TopUI/BtnSetting"));
+    expectClean("settings");
+    ASSERT_TRUE(press("Canvas/TopUI/PopupSetting/Panel/BtnClose"));
+
+    ASSERT_TRUE(press("Canvas/TopUI/BtnPlusGem"));
+    expectClean("shop-over-menu");
+    ASSERT_TRUE(press("Canvas/BottomUI/TabMain/Btn"));
+
+    // A day of quests with the login reward waiting: the daily list, then the gift popup.
+    ASSERT_TRUE(press("Canvas/Screens/MainUI/BtnQuest"));
+    expectClean("quests-daily");
+    ASSERT_TRUE(press(std::string(kDaily) + "/HoldAll/QuestObj/BtnClaim"));
+    ASSERT_TRUE(shown("Canvas/Screens/UIGiftPopup"));
+    expectClean("gift-popup");
+    ASSERT_TRUE(press("Canvas/Screens/UIGiftPopup/Panel/BtnClose"));
+    ASSERT_TRUE(press(std::string(kQuest) + "/Panel/Tabs/BtnAchivement"));
+    expectClean("quests-achievements");
+}
+
+TEST_F(LayoutCheckTest, DISABLED_TheChestOpeningFromTheDailyMilestoneIsCleanAtEveryStep) {
+    // Today's points one quest short of the milestone: claiming the login reward reaches it.
+    Quelvane::QuestManager::dailyMilestone(100);
+    ASSERT_TRUE(press("Canvas/Screens/MainUI/BtnQuest"));
+    step(1);
+    ASSERT_TRUE(press(std::string(kDaily) + "/HoldAll/QuestObj/BtnClaim"));
+    step(1);
+    ASSERT_TRUE(press("Canvas/Screens/UIGiftPopup/Panel/BtnClose"));
+    step(1);
+    ASSERT_TRUE(press(std::string(kDaily) + "/Milestone/BtnClaimMilestone"))
+        << "the milestone chest can be claimed as soon as its points are reached";
+    ASSERT_TRUE(shown("Canvas/Screens/ChestOpenUI"));
+    step_seconds(1.2f);
+    expectClean("chest-reveal");
+    // Through the rewards to the closing list.
+    for (int i = 0; i < 10 && !shown("Canvas/Screens/ChestOpenUI/Rewards"); ++i) {
+        ASSERT_TRUE(press("Canvas/Screens/ChestOpenUI"));
+        step_seconds(0.5f);
+    }
+    ASSERT_TRUE(shown("Canvas/Screens/ChestOpenUI/Rewards"));
+    step_seconds(1.0f);
+    expectClean("chest-reward-list");
+    ASSERT_TRUE(press("Canvas/Screens/ChestOpenUI"));
+    EXPECT_FALSE(shown("Canvas/Screens/ChestOpenUI")) << "a tap on the settled list closes the chest";
+}
+
+TEST_F(LayoutCheckTest, DISABLED_EveryStopOfARunIsClean) {
+    ASSERT_TRUE(press("Canvas/Screens/MainUI/BtnPlay"));
+    step_seconds(20.0f);
+    expectClean("run");
+    ASSERT_TRUE(press("Canvas/Screens/UIInGame/Bottom/Tabs/BtnGroup0"));
+    step_seconds(0.5f);
+    expectClean("run-upgrade-panel");
+    ASSERT_TRUE(press("Canvas/Screens/UIInGame/Bottom/Tabs/BtnGroup0"));
+    ASSERT_TRUE(press("Canvas/Screens/UIInGame/BtnPause"));
+    expectClean("run-paused");
+    ASSERT_TRUE(press("Canvas/Screens/UIInGame/StopPopup/Panel/BtnResume"));
+    ASSERT_TRUE(until("Canvas/Screens/UIInGame/JoystickRoot", 900));
+    step_seconds(2.5f);
+    expectClean("run-on-foot");
+    ASSERT_TRUE(until("Canvas/Screens/ResultUI", 900));
+    step_seconds(1.0f);
+    expectClean("result");
+    // The top bar's plus opens the shop over the result screen: it must close again.
+    ASSERT_TRUE(press("Canvas/TopUI/BtnPlusCoin"));
+    expectClean("shop-over-result");
+}
+
+// Escape closes the topmost popup the way its own close button does, whatever screen it lies on.
+TEST_F(LayoutCheckTest, DISABLED_EscapeClosesTheShopOpenedOverTheResultAndContinueStillPaysTheLoot) {
+    ASSERT_TRUE(press("Canvas/Screens/MainUI/BtnPlay"));
+    ASSERT_TRUE(until("Canvas/Screens/ResultUI", 1800));
+    step_seconds(1.0f);
+    const int loot = Quelvane::GameController::Instance->totalCoin;
+    const int before = GameRes::getRes(RES_type::GOLD, 0);
+    ASSERT_TRUE(press("Canvas/TopUI/BtnPlusCoin"));
+    ASSERT_TRUE(shown("Canvas/Screens/ShopUI"));
+    EXPECT_EQ(present::RunPause::Back(*scene), present::RunPause::Outcome::ClosedPopup);
+    EXPECT_FALSE(shown("Canvas/Screens/ShopUI"));
+    ASSERT_TRUE(shown("Canvas/Screens/ResultUI")) << "the result screen is still there";
+    ASSERT_TRUE(press("Canvas/Screens/ResultUI/Panel/BtnContinue"));
+    step_seconds(0.5f);
+    EXPECT_EQ(GameRes::getRes(RES_type::GOLD, 0), before + loot) << "the run's coins were paid";
+    EXPECT_TRUE(shown("Canvas/Screens/MainUI"));
+}
+
+}  // namespace
