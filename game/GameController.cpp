@@ -134,10 +134,6 @@ void GameController::LoadGame() {
 }
 
 void GameController::OnMenu() {
-    // A run ends here, whichever way it was left.
-    if (stateGame != GameEnum::GameState::Menu) {
-        if (QuestManager* quests = QuestManager::instance) quests->OnRunEnded();
-    }
     if (auto* audio = AudioManager::Instance) audio->PlayMusic("Menu", 1.0f, true);
     if (auto* ads = AdsHelper::Instance) {
         static const std::string kWhere = "back_menu";

@@ -225,6 +225,20 @@ TEST_F(EnemyBehaviour, DeathPaysStarsShowsThePopUpDisablesTheBodyAndReturnsAfter
     EXPECT_FALSE(e->gameObject().activeSelf()) << "back in the pool timeDestroy after death";
 }
 
+TEST_F(EnemyBehaviour, AKillReachesTheQuestRecordsInTheFileWhileTheRunGoesOn) {
+    const int daily = engine::prefs().GetInt("daily_quest_KILLENEMY", 0);
+    const int achievement = engine::prefs().GetInt("process_achievementKILLENEMY", 0);
+    BaseEnemy* e = SpawnKind(TestKind("counted", 1, 2.5f), {0, 0, 20});
+    ASSERT_NE(e, nullptr);
+    e->GetHit(1);
+    ASSERT_TRUE(e->isDead());
+    ASSERT_EQ(gc->stateGame, GameState::Ingame);
+    auto reader = engine::PreferencesStore::open(dir.path());
+    ASSERT_TRUE(reader && reader->persistent());
+    EXPECT_EQ(reader->GetInt("daily_quest_KILLENEMY", 0), daily + 1);
+    EXPECT_EQ(reader->GetInt("process_achievementKILLENEMY", 0), achievement + 1);
+}
+
 TEST_F(EnemyBehaviour, OneDeathInThreeOnAverageAlsoPaysCoinsAsThatManyPickups) {
     const Quelvane::EnemyKind k = TestKind("payer", 1, 2.5f, 3);
     const int deaths = 300;
