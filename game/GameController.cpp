@@ -104,6 +104,7 @@ void GameController::LoadGame() {
     }
     ++runSerial_;
     loseStarted_ = false;
+    runKills_ = 0;
     LoadEnvir();
     stateGame = GameState::Ingame;
     p->Init();
@@ -199,6 +200,7 @@ void GameController::CheckLose(int _damage) {
 
 void GameController::CheckUpLevel() {
     m_CurrEnemy += 1;
+    if (runKills_ < std::numeric_limits<int>::max()) ++runKills_;
     QuestManager* quests = QuestManager::instance;
     if (quests) quests->OnKill();
     if (m_CurrEnemy < m_RequireEnemy) return;

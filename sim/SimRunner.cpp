@@ -24,13 +24,6 @@ namespace Quelvane {
 
 namespace {
 
-// Kills made in a run that reached `level` with `current` kills in it: level L needs 15 + 10(L-1).
-int killsOf(int level, int current) {
-    int kills = current;
-    for (int l = 1; l < level; ++l) kills += 15 + 10 * (l - 1);
-    return kills;
-}
-
 std::map<std::string, int> adRequests(const zephra::sdk::AdsHelper* ads) {
     std::map<std::string, int> all;
     if (!ads) return all;
@@ -101,14 +94,13 @@ bool RunSimulation(const SimConfig& config, const std::function<void(const std::
         const double t0 = scene.time().time;
         const int64_t f0 = stepper.frames();
         bool leftEarly = false;
-        int level = 1, current = 0, coins = 0;
+        int level = 1, coins = 0;
         for (;;) {
             bot.BeforeStep();
             stepper.step();
             bot.AfterStep();
             if (gc->stateGame == GameState::Ingame || gc->stateGame == GameState::Lose) {
                 level = gc->levelInGame;
-                current = gc->m_CurrEnemy;
                 coins = gc->totalCoin;
             }
             if (gc->stateGame == GameState::Lose && bot.PressContinue()) break;
@@ -144,7 +136,7 @@ bool RunSimulation(const SimConfig& config, const std::function<void(const std::
         line["seed"] = config.seed;
         line["level"] = level;
         line["best_level"] = zephra::sdk::GameRes::GetLevel(zephra::sdk::Level_type::Normal);
-        line["kills"] = killsOf(level, current);
+        line["kills"] = gc->runKills();
         line["coins"] = coins;
         line["stars_earned"] = s.starsEarned;
         line["stars_spent"] = s.starsSpent;
