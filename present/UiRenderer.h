@@ -1,7 +1,8 @@
 #pragma once
 // Draws a scene's widget tree in the UI system's draw order: images (plain, filled, or one of the
-// icons drawn in code by sprite name: gold, gem, star, chest, heart, circle, pause, tab tiles and the
-// tab bar's symbols: battle, skill, shop, upgrade, hero, lock), buttons with
+// icons drawn in code by sprite name: gold, gem, star, chest, heart, circle, pause, tab tiles, the
+// tab bar's symbols: battle, skill, shop, upgrade, hero, lock, the quest and achievement kinds and
+// the three skills), buttons with
 // their pressed and disabled looks, and texts through the text cache.
 
 #include <SDL.h>
@@ -43,7 +44,14 @@ public:
         Bag,
         Arrow,
         Hero,
-        Lock
+        Lock,
+        Calendar,
+        Flag,
+        Play,
+        Check,
+        Wave,
+        Meteor,
+        Medal
     };
 
     // How an image with a sprite name is drawn: a picture drawn in code, a tinted shape (panels,

@@ -250,7 +250,8 @@ GameObject* buildResultUI(Scene& scene, Transform* parent) {
           TextAnchor::MiddleCenter, true);
     result->txtChapterName =
         label(scene, "TxtChapterName", p, {0.5f, 1}, {800, 80}, {0, -230}, "Tower Defense", 48);
-    label(scene, "TxtWavesCaption", p, {0.5f, 1}, {400, 80}, {-180, -380}, "Waves", 52, kWhite,
+    // The HUD's word for the in-run level.
+    label(scene, "TxtLevelCaption", p, {0.5f, 1}, {400, 80}, {-180, -380}, "Level", 52, kWhite,
           TextAnchor::MiddleLeft);
     result->txtPassedWaves = label(scene, "TxtPassedWaves", p, {0.5f, 1}, {300, 80}, {200, -380}, "0", 64,
                                    kGold, TextAnchor::MiddleRight, true);
@@ -291,7 +292,8 @@ GameObject* buildMainUI(Scene& scene, Transform* parent) {
 TopUI* buildTopUI(Scene& scene, Transform* parent) {
     GameObject* root = scene.CreateObject("TopUI", parent);
     root->SetActive(false);
-    root->AddComponent<RectTransform>()->Place({0.5f, 1}, {1080, 140}, {0, -70});
+    // Pivot and anchor on the canvas's top edge: the bar's own top lies on it.
+    root->AddComponent<RectTransform>()->Place({0.5f, 1}, {1080, 140}, {0, 0});
     image(root, "panel_top", kPanel, false);
     auto* top = root->AddComponent<TopUI>();
     Transform* r = &root->transform();
@@ -312,7 +314,8 @@ TopUI* buildTopUI(Scene& scene, Transform* parent) {
 BottomUI* buildBottomUI(Scene& scene, Transform* parent) {
     GameObject* root = scene.CreateObject("BottomUI", parent);
     root->SetActive(false);
-    root->AddComponent<RectTransform>()->Place({0.5f, 0}, {1080, 200}, {0, 100});
+    // Pivot and anchor on the canvas's bottom edge: the bar's own bottom lies on it.
+    root->AddComponent<RectTransform>()->Place({0.5f, 0}, {1080, 200}, {0, 0});
     image(root, "panel_bottom", kPanel);
     auto* bar = root->AddComponent<BottomUI>();
     struct Tab {

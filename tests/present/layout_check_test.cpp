@@ -24,11 +24,18 @@
 #include "present/Renderer.h"
 #include "present/RunPause.h"
 #include "present/Screenshot.h"
+#include "present/UiRenderer.h"
+#include "progression/DataManager.h"
 #include "progression/GameRes.h"
 #include "progression/QuestManager.h"
 #include "scene/GameScene.h"
 #include "tests/present/LayoutCheck.h"
 #include "tests/support/SceneFixture.h"
+#include "ui/PackChest.h"
+#include "ui/PackGem.h"
+#include "ui/PackGold.h"
+#include "ui/ShopUI.h"
+#include "ui/UIManager.h"
 
 namespace {
 
@@ -101,7 +108,7 @@ protected:
 constexpr const char* kQuest = "Canvas/Screens/MainUI/QuestUI";
 constexpr const char* kDaily = "Canvas/Screens/MainUI/QuestUI/Panel/PopupDailyQuest";
 
-TEST_F(LayoutCheckTest, DISABLED_EveryMenuScreenAndPopupBetweenRunsIsClean) {
+TEST_F(LayoutCheckTest, EveryMenuScreenAndPopupBetweenRunsIsClean) {
     expectClean("menu");
     struct Tab {
         const char* name;
@@ -137,7 +144,7 @@ TEST_F(LayoutCheckTest, DISABLED_EveryMenuScreenAndPopupBetweenRunsIsClean) {
     expectClean("quests-achievements");
 }
 
-TEST_F(LayoutCheckTest, DISABLED_TheChestOpeningFromTheDailyMilestoneIsCleanAtEveryStep) {
+TEST_F(LayoutCheckTest, TheChestOpeningFromTheDailyMilestoneIsCleanAtEveryStep) {
     // Today's points one quest short of the milestone: claiming the login reward reaches it.
     Quelvane::QuestManager::dailyMilestone(100);
     ASSERT_TRUE(press("Canvas/Screens/MainUI/BtnQuest"));
@@ -163,7 +170,7 @@ TEST_F(LayoutCheckTest, DISABLED_TheChestOpeningFromTheDailyMilestoneIsCleanAtEv
     EXPECT_FALSE(shown("Canvas/Screens/ChestOpenUI")) << "a tap on the settled list closes the chest";
 }
 
-TEST_F(LayoutCheckTest, DISABLED_EveryStopOfARunIsClean) {
+TEST_F(LayoutCheckTest, EveryStopOfARunIsClean) {
     ASSERT_TRUE(press("Canvas/Screens/MainUI/BtnPlay"));
     step_seconds(20.0f);
     expectClean("run");
@@ -186,7 +193,7 @@ TEST_F(LayoutCheckTest, DISABLED_EveryStopOfARunIsClean) {
 }
 
 // Escape closes the topmost popup the way its own close button does, whatever screen it lies on.
-TEST_F(LayoutCheckTest, DISABLED_EscapeClosesTheShopOpenedOverTheResultAndContinueStillPaysTheLoot) {
+TEST_F(LayoutCheckTest, EscapeClosesTheShopOpenedOverTheResultAndContinueStillPaysTheLoot) {
     ASSERT_TRUE(press("Canvas/Screens/MainUI/BtnPlay"));
     ASSERT_TRUE(until("Canvas/Screens/ResultUI", 1800));
     step_seconds(1.0f);
@@ -201,6 +208,69 @@ TEST_F(LayoutCheckTest, DISABLED_EscapeClosesTheShopOpenedOverTheResultAndContin
     step_seconds(0.5f);
     EXPECT_EQ(GameRes::getRes(RES_type::GOLD, 0), before + loot) << "the run's coins were paid";
     EXPECT_TRUE(shown("Canvas/Screens/MainUI"));
+}
+
+// Every pack of the shop shows a picture of what it grants (a gold pack a coin, a gem pack a gem,
+// a chest pack a chest), whatever its table calls the picture.
+TEST_F(LayoutCheckTest, EveryShopPackShowsAPictureOfWhatItGrants) {
+    using present::UiRenderer;
+    ASSERT_TRUE(press("Canvas/BottomUI/TabShop/Btn"));
+    step(1);
+    auto* shop = Quelvane::UIManager::Instance->GetUI<Quelvane::ShopUI>(Quelvane::UIName::SHOP);
+    const Quelvane::DataManager* dm = Quelvane::DataManager::instance;
+    ASSERT_TRUE(shop && dm);
+    auto expectPicture = [&](const std::string& sprite, RES_type granted, const std::string& what) {
+        EXPECT_EQ(UiRenderer::IconFor(sprite), UiRenderer::IconFor(dm->GetSprite(granted)))
+            << what << ": \"" << sprite << "\"";
+    };
+    ASSERT_EQ(shop->listPackGem.size(), dm->packGem.data.size());
+    for (size_t i = 0; i < dm->packGem.data.size(); ++i)
+        expectPicture(shop->listPackGem[i]->imgIcon->sprite, dm->packGem.data[i].typeResource,
+                      "free pack " + std::to_string(i));
+    for (size_t i = 0; i < dm->packGold.data.size(); ++i)
+        expectPicture(shop->listPackGold[i]->imgIcon->sprite, dm->packGold.data[i].typeReceive,
+                      "resource pack " + std::to_string(i));
+    for (size_t i = 0; i < dm->packChest.data.size(); ++i)
+        EXPECT_EQ(UiRenderer::IconFor(shop->listPackChest[i]->imgIcon->sprite), UiRenderer::Icon::Chest)
+            << "chest pack " << i << ": \"" << shop->listPackChest[i]->imgIcon->sprite << "\"";
+}
+
+// Escape goes back from each popup a player can open between runs, as its own control would.
+TEST_F(LayoutCheckTest, EscapeGoesBackFromEveryPopupBetweenRuns) {
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        const char* popup;
+    };
+    const std::vector<Case> cases{
+        {"shop over the menu", [&] { ASSERT_TRUE(press("Canvas/TopUI/BtnPlusCoin")); },
+         "Canvas/Screens/ShopUI"},
+        {"settings", [&] { ASSERT_TRUE(press("Canvas/TopUI/BtnSetting")); }, "Canvas/TopUI/PopupSetting"},
+        {"quest panel", [&] { ASSERT_TRUE(press("Canvas/Screens/MainUI/BtnQuest")); }, kQuest},
+        {"gift popup",
+         [&] {
+             Quelvane::DataManager::ReceiveGift(true, false, "test", {},
+                                                {Quelvane::GiftData{RES_type::GOLD, 10, "Gold"}});
+         },
+         "Canvas/Screens/UIGiftPopup"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        step(1);
+        ASSERT_TRUE(shown(c.popup));
+        EXPECT_EQ(present::RunPause::Back(*scene), present::RunPause::Outcome::ClosedPopup);
+        step(1);
+        EXPECT_FALSE(shown(c.popup));
+        EXPECT_TRUE(shown("Canvas/Screens/MainUI")) << "back on the menu";
+    }
+    // The chest opening: Escape is a tap, through the rewards to the list and then closed.
+    Quelvane::DataManager::OpenChest(false, "test", {Quelvane::GiftData{RES_type::GEM, 3, "Gems"}});
+    for (int i = 0; i < 10 && shown("Canvas/Screens/ChestOpenUI"); ++i) {
+        step_seconds(1.2f);
+        present::RunPause::Back(*scene);
+    }
+    EXPECT_FALSE(shown("Canvas/Screens/ChestOpenUI"));
 }
 
 }  // namespace

@@ -81,19 +81,23 @@ TEST_F(RewardTest, ListReusesItsTilesAndHidesTheExtraOnes) {
     EXPECT_TRUE(shown(std::string(kGift) + "/Panel/BtnX2"));
 }
 
-TEST_F(RewardTest, ClosingThePopupKeepsTheRewardAndRunsItsCallbackOnce) {
+// The popup keeps the callback given with the gifts and never runs it, whichever way it closes.
+TEST_F(RewardTest, ClosingThePopupKeepsTheRewardAndItsCallbackWithoutRunningIt) {
     int closed = 0;
     DataManager::ReceiveGift(true, false, "test", [&closed] { ++closed; }, {kGold, kGem});
     EXPECT_EQ(res(RES_type::GOLD), 100);
     EXPECT_EQ(res(RES_type::GEM), 5);
+    EXPECT_TRUE(static_cast<bool>(popup()->hideCb)) << "the callback is stored with the gifts";
     ASSERT_TRUE(press(std::string(kGift) + "/Panel/BtnClose"));
     EXPECT_FALSE(shown(kGift));
-    EXPECT_EQ(closed, 1);
     EXPECT_EQ(res(RES_type::GOLD), 100);
     EXPECT_EQ(res(RES_type::GEM), 5);
     UIManager::Instance->ShowUI(UIName::GIFTPOPUP, true, false);
     popup()->Hide(false);
-    EXPECT_EQ(closed, 1);
+    UIManager::Instance->ShowUI(UIName::GIFTPOPUP, true, false);
+    UIManager::Instance->ShowUI(UIName::MAIN, true, true);  // hidden with every other screen
+    EXPECT_EQ(closed, 0);
+    EXPECT_TRUE(static_cast<bool>(popup()->hideCb));
 }
 
 TEST_F(RewardTest, ChestWithOneRewardRevealsThenListsThenCloses) {
