@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -83,6 +84,10 @@ struct DepthCase {
     bool redNearer;
     bool redFirst;
 };
+// Names the case in test listings.
+void PrintTo(const DepthCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DepthOrderTest : public RendererTest, public ::testing::WithParamInterface<DepthCase> {};
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,10 @@ struct TitleCase {
     std::vector<GiftData> gifts;
     const char* title;
 };
+// Names the case in test listings.
+void PrintTo(const TitleCase& c, std::ostream* os) {
+    *os << c.gifts.size() << " gifts, titled " << c.title;
+}
 
 class RewardTitleTest : public RewardTest, public ::testing::WithParamInterface<TitleCase> {};
 
@@ -60,7 +65,10 @@ TEST_P(RewardTitleTest, PopupTitleAndTilesFollowTheGifts) {
 
 INSTANTIATE_TEST_SUITE_P(Titles, RewardTitleTest,
                          ::testing::Values(TitleCase{{kBig}, "Big Chest"}, TitleCase{{kGold, kGem}, "Reward"},
-                                           TitleCase{{kGold, kGem, kBig}, "Reward"}));
+                                           TitleCase{{kGold, kGem, kBig}, "Reward"}),
+                         [](const ::testing::TestParamInfo<TitleCase>& info) {
+                             return "Gifts" + std::to_string(info.param.gifts.size());
+                         });
 
 TEST_F(RewardTest, ListReusesItsTilesAndHidesTheExtraOnes) {
     Quelvane::RewardListUI* list = nullptr;

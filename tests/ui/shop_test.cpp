@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "progression/DataManager.h"
@@ -71,6 +72,10 @@ struct BuyCase {
     bool chest;  // the first chest pack, else the first resource pack
     int offset;  // balance minus price (below 0: it cannot be paid)
 };
+// Names the case in test listings.
+void PrintTo(const BuyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ShopBuyTest : public ShopTest, public ::testing::WithParamInterface<BuyCase> {};
 
