@@ -1,5 +1,6 @@
 #include "sim/SimRunner.h"
 
+#include <algorithm>
 #include <map>
 
 #include "engine/core/GameObject.h"
@@ -202,7 +203,7 @@ private:
 }  // namespace
 
 bool RunScriptFile(const std::string& path, uint64_t seed,
-                   const std::function<void(const std::string&)>& emit) {
+                   const std::function<void(const std::string&)>& emit, double maxGameSeconds) {
     std::string error;
     auto commands = ScriptRunner::Load(path, error);
     if (!commands) {
@@ -220,17 +221,24 @@ bool RunScriptFile(const std::string& path, uint64_t seed,
     stepper.step();
     SimScriptHost host(scene, clock, emit);
     ScriptRunner runner(std::move(*commands));
-    // Bounded: a script can wait at most a day of game time.
-    for (int64_t f = 0; !runner.finished() && f < 60LL * 60 * 60 * 24; ++f) {
+    // Bounded: a script that waits longer is cut short, and that is a failure.
+    const int64_t maxFrames = static_cast<int64_t>(std::max(0.0, maxGameSeconds) * 60.0);
+    for (int64_t f = 0; !runner.finished() && f < maxFrames; ++f) {
         runner.update(engine::kFixedStep, host);
         stepper.step();
     }
     engine::prefs().checkpoint();
+    bool ok = true;
+    if (!runner.finished()) {
+        engine::log::error("sim: script " + path + " was cut short after " + std::to_string(maxFrames / 60) +
+                           " s of game time, at its line " + std::to_string(runner.currentLine()));
+        ok = false;
+    }
     if (runner.failures() > 0) {
         engine::log::error("sim: " + std::to_string(runner.failures()) + " script command(s) failed");
-        return false;
+        ok = false;
     }
-    return true;
+    return ok;
 }
 
 }  // namespace Quelvane

@@ -11,11 +11,11 @@ namespace qvapp {
 struct SimOptions {
     uint64_t seed = 1;
     int runs = 1;
-    std::string bot = "tapper";
-    std::string dataDir;       // empty: the default data folder
-    double maxMinutes = 30.0;  // game minutes per run before the bot gives up
-    std::string script;        // menu script file (later)
-    bool showStore = false;    // print the stored resources and levels and stop
+    std::string bot = "tapper";  // "tapper" or "idle"
+    std::string dataDir;         // empty: the default data folder
+    double maxMinutes = 30.0;    // game minutes per run before the bot gives up
+    std::string script;          // script file run instead of the bot, empty for none
+    bool showStore = false;      // print the stored resources and levels and stop
     bool help = false;
 };
 

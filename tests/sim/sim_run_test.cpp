@@ -6,11 +6,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/log/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/time/Clock.h"
 #include "engine/ui/UiSystem.h"
@@ -156,6 +159,26 @@ TEST_F(SimRunTest, TheKillsOfEachLineAreTheKillsThatHappened) {
     EXPECT_EQ(lines, 2);
     EXPECT_GT(reported, 0);
     EXPECT_EQ(engine::prefs().GetInt("process_achievementKILLENEMY", 0) - before, reported);
+}
+
+TEST_F(SimRunTest, AScriptCutShortByTheTimeCapFails) {
+    const std::filesystem::path script = dir.path() / "long.txt";
+    std::ofstream(script) << "wait 0.5\ndump\nwait 3\ndump\n";
+    struct Case {
+        double capSeconds;
+        bool ok;
+        int dumps;
+    };
+    for (const Case c : {Case{10.0, true, 2}, Case{1.0, false, 1}}) {
+        SCOPED_TRACE(c.capSeconds);
+        int dumps = 0;
+        engine::log::Capture log;
+        EXPECT_EQ(Quelvane::RunScriptFile(
+                      script.string(), 1, [&dumps](const std::string&) { ++dumps; }, c.capSeconds),
+                  c.ok);
+        EXPECT_EQ(dumps, c.dumps);
+        EXPECT_EQ(log.contains("cut short after 1 s of game time, at its line 3"), !c.ok);
+    }
 }
 
 TEST_F(SimRunTest, WarmFramesAtLevelTenAllocateNothing) {
