@@ -43,10 +43,16 @@ namespace fs = std::filesystem;
 using zephra::sdk::GameRes;
 using zephra::sdk::RES_type;
 
+constexpr const char* kQuest = "Canvas/Screens/MainUI/QuestUI";
+constexpr const char* kDaily = "Canvas/Screens/MainUI/QuestUI/Panel/PopupDailyQuest";
+
 class LayoutCheckTest : public qvtest::SceneFixture {
 protected:
-    static constexpr int kWidth = 540;
-    static constexpr int kHeight = 960;
+    // The picture's size in pixels and the safe area inside it (none: the whole picture).
+    int kWidth = 540;
+    int kHeight = 960;
+    int safeTop = 0;
+    int safeBottom = 0;
 
     void SetUp() override {
         engine::install_prefs(nullptr);
@@ -60,6 +66,9 @@ protected:
         ASSERT_TRUE(renderer->load_fonts()) << "the UI fonts are installed";
         refs = Quelvane::BuildGameScene(*scene);
         present::Renderer::FitScene(*scene, kWidth, kHeight);
+        engine::ui::UiSystem::Of(*scene).SetSafeArea({0, static_cast<float>(safeTop),
+                                                      static_cast<float>(kWidth),
+                                                      static_cast<float>(kHeight - safeTop - safeBottom)});
         step(1);
         if (const char* out = std::getenv("QV_LAYOUT_PICTURES")) pictures = out;
     }
@@ -92,10 +101,71 @@ protected:
         if (!pictures.empty()) {
             renderer->draw(*scene);
             fs::create_directories(pictures);
-            present::Screenshot::Save(sdl, (fs::path(pictures) / (stop + ".png")).string());
+            const std::string size = "-" + std::to_string(kWidth) + "x" + std::to_string(kHeight);
+            present::Screenshot::Save(sdl, (fs::path(pictures) / (stop + size + ".png")).string());
         }
         std::vector<std::string> findings = qvtest::LayoutCheck(renderer->text()).Run(*scene);
         EXPECT_TRUE(findings.empty()) << stop << ":\n" << qvtest::JoinFindings(findings);
+    }
+
+    // The menu, each tab, each popup between runs, and the gift popup of a claimed quest.
+    void everyMenuScreenAndPopupBetweenRunsIsClean() {
+        expectClean("menu");
+        struct Tab {
+            const char* name;
+            const char* button;
+        };
+        for (Tab tab :
+             {Tab{"shop", "Canvas/BottomUI/TabShop/Btn"}, Tab{"skills", "Canvas/BottomUI/TabSkill/Btn"},
+              Tab{"upgrades", "Canvas/BottomUI/TabUpgrade/Btn"}}) {
+            ASSERT_TRUE(press(tab.button)) << tab.name;
+            expectClean(tab.name);
+        }
+        for (const char* group : {"BtnGroup1", "BtnGroup2"}) {
+            ASSERT_TRUE(press(std::string("Canvas/Screens/UpgradeUI/Tabs/") + group));
+            expectClean(std::string("upgrades-") + group);
+        }
+        ASSERT_TRUE(press("Canvas/BottomUI/TabMain/Btn"));
+
+        ASSERT_TRUE(press("Canvas/TopUI/BtnSetting"));
+        expectClean("settings");
+        ASSERT_TRUE(press("Canvas/TopUI/PopupSetting/Panel/BtnClose"));
+
+        ASSERT_TRUE(press("Canvas/TopUI/BtnPlusGem"));
+        expectClean("shop-over-menu");
+        ASSERT_TRUE(press("Canvas/BottomUI/TabMain/Btn"));
+
+        // A day of quests with the login reward waiting: the daily list, then the gift popup.
+        ASSERT_TRUE(press("Canvas/Screens/MainUI/BtnQuest"));
+        expectClean("quests-daily");
+        ASSERT_TRUE(press(std::string(kDaily) + "/HoldAll/QuestObj/BtnClaim"));
+        ASSERT_TRUE(shown("Canvas/Screens/UIGiftPopup"));
+        expectClean("gift-popup");
+        ASSERT_TRUE(press("Canvas/Screens/UIGiftPopup/Panel/BtnClose"));
+        ASSERT_TRUE(press(std::string(kQuest) + "/Panel/Tabs/BtnAchivement"));
+        expectClean("quests-achievements");
+    }
+    // A run: the HUD, the upgrade panel, the pause panel, on foot, the result, the shop over it.
+    void everyStopOfARunIsClean() {
+        ASSERT_TRUE(press("Canvas/Screens/MainUI/BtnPlay"));
+        step_seconds(20.0f);
+        expectClean("run");
+        ASSERT_TRUE(press("Canvas/Screens/UIInGame/Bottom/Tabs/BtnGroup0"));
+        step_seconds(0.5f);
+        expectClean("run-upgrade-panel");
+        ASSERT_TRUE(press("Canvas/Screens/UIInGame/Bottom/Tabs/BtnGroup0"));
+        ASSERT_TRUE(press("Canvas/Screens/UIInGame/BtnPause"));
+        expectClean("run-paused");
+        ASSERT_TRUE(press("Canvas/Screens/UIInGame/StopPopup/Panel/BtnResume"));
+        ASSERT_TRUE(until("Canvas/Screens/UIInGame/JoystickRoot", 900));
+        step_seconds(2.5f);
+        expectClean("run-on-foot");
+        ASSERT_TRUE(until("Canvas/Screens/ResultUI", 900));
+        step_seconds(1.0f);
+        expectClean("result");
+        // The top bar's plus opens the shop over the result screen: it must close again.
+        ASSERT_TRUE(press("Canvas/TopUI/BtnPlusCoin"));
+        expectClean("shop-over-result");
     }
 
     SDL_Surface* surface = nullptr;
@@ -105,43 +175,29 @@ protected:
     std::string pictures;
 };
 
-constexpr const char* kQuest = "Canvas/Screens/MainUI/QuestUI";
-constexpr const char* kDaily = "Canvas/Screens/MainUI/QuestUI/Panel/PopupDailyQuest";
+// A tall phone (19.5 : 9) with a notch above and a home bar below: nothing that shows or takes a
+// press lies in either.
+class LayoutCheckOnAPhoneTest : public LayoutCheckTest {
+protected:
+    void SetUp() override {
+        kWidth = 540;
+        kHeight = 1170;
+        safeTop = 44;
+        safeBottom = 34;
+        LayoutCheckTest::SetUp();
+    }
+};
+
+TEST_F(LayoutCheckOnAPhoneTest, EveryMenuScreenAndPopupBetweenRunsIsClean) {
+    everyMenuScreenAndPopupBetweenRunsIsClean();
+}
+
+TEST_F(LayoutCheckOnAPhoneTest, EveryStopOfARunIsClean) {
+    everyStopOfARunIsClean();
+}
 
 TEST_F(LayoutCheckTest, EveryMenuScreenAndPopupBetweenRunsIsClean) {
-    expectClean("menu");
-    struct Tab {
-        const char* name;
-        const char* button;
-    };
-    for (Tab tab : {Tab{"shop", "Canvas/BottomUI/TabShop/Btn"}, Tab{"skills", "Canvas/BottomUI/TabSkill/Btn"},
-                    Tab{"upgrades", "Canvas/BottomUI/TabUpgrade/Btn"}}) {
-        ASSERT_TRUE(press(tab.button)) << tab.name;
-        expectClean(tab.name);
-    }
-    for (const char* group : {"BtnGroup1", "BtnGroup2"}) {
-        ASSERT_TRUE(press(std::string("Canvas/Screens/UpgradeUI/Tabs/") + group));
-        expectClean(std::string("upgrades-") + group);
-    }
-    ASSERT_TRUE(press("Canvas/BottomUI/TabMain/Btn"));
-
-    ASSERT_TRUE(press("Canvas/TopUI/BtnSetting"));
-    expectClean("settings");
-    ASSERT_TRUE(press("Canvas/TopUI/PopupSetting/Panel/BtnClose"));
-
-    ASSERT_TRUE(press("Canvas/TopUI/BtnPlusGem"));
-    expectClean("shop-over-menu");
-    ASSERT_TRUE(press("Canvas/BottomUI/TabMain/Btn"));
-
-    // A day of quests with the login reward waiting: the daily list, then the gift popup.
-    ASSERT_TRUE(press("Canvas/Screens/MainUI/BtnQuest"));
-    expectClean("quests-daily");
-    ASSERT_TRUE(press(std::string(kDaily) + "/HoldAll/QuestObj/BtnClaim"));
-    ASSERT_TRUE(shown("Canvas/Screens/UIGiftPopup"));
-    expectClean("gift-popup");
-    ASSERT_TRUE(press("Canvas/Screens/UIGiftPopup/Panel/BtnClose"));
-    ASSERT_TRUE(press(std::string(kQuest) + "/Panel/Tabs/BtnAchivement"));
-    expectClean("quests-achievements");
+    everyMenuScreenAndPopupBetweenRunsIsClean();
 }
 
 TEST_F(LayoutCheckTest, TheChestOpeningFromTheDailyMilestoneIsCleanAtEveryStep) {
@@ -171,25 +227,7 @@ TEST_F(LayoutCheckTest, TheChestOpeningFromTheDailyMilestoneIsCleanAtEveryStep) 
 }
 
 TEST_F(LayoutCheckTest, EveryStopOfARunIsClean) {
-    ASSERT_TRUE(press("Canvas/Screens/MainUI/BtnPlay"));
-    step_seconds(20.0f);
-    expectClean("run");
-    ASSERT_TRUE(press("Canvas/Screens/UIInGame/Bottom/Tabs/BtnGroup0"));
-    step_seconds(0.5f);
-    expectClean("run-upgrade-panel");
-    ASSERT_TRUE(press("Canvas/Screens/UIInGame/Bottom/Tabs/BtnGroup0"));
-    ASSERT_TRUE(press("Canvas/Screens/UIInGame/BtnPause"));
-    expectClean("run-paused");
-    ASSERT_TRUE(press("Canvas/Screens/UIInGame/StopPopup/Panel/BtnResume"));
-    ASSERT_TRUE(until("Canvas/Screens/UIInGame/JoystickRoot", 900));
-    step_seconds(2.5f);
-    expectClean("run-on-foot");
-    ASSERT_TRUE(until("Canvas/Screens/ResultUI", 900));
-    step_seconds(1.0f);
-    expectClean("result");
-    // The top bar's plus opens the shop over the result screen: it must close again.
-    ASSERT_TRUE(press("Canvas/TopUI/BtnPlusCoin"));
-    expectClean("shop-over-result");
+    everyStopOfARunIsClean();
 }
 
 // Escape closes the topmost popup the way its own close button does, whatever screen it lies on.
