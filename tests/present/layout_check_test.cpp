@@ -273,6 +273,28 @@ TEST_F(LayoutCheckTest, EveryShopPackShowsAPictureOfWhatItGrants) {
             << "chest pack " << i << ": \"" << shop->listPackChest[i]->imgIcon->sprite << "\"";
 }
 
+// Every picture the game's tables name (quest and achievement kinds, rewards, packs) is drawn as
+// a picture of its own, none as the blank rectangle.
+TEST_F(LayoutCheckTest, EveryPictureTheTablesNameIsDrawn) {
+    using present::UiRenderer;
+    const Quelvane::DataManager* dm = Quelvane::DataManager::instance;
+    const Quelvane::QuestManager* qm = Quelvane::QuestManager::instance;
+    ASSERT_TRUE(dm && qm);
+    ASSERT_FALSE(qm->dailyQuestData.empty() || qm->achievementDataGroup.empty() || dm->packGold.data.empty())
+        << "the tables were read";
+    std::vector<std::string> named;
+    for (const auto& q : qm->dailyQuestData) named.push_back(q.icon);
+    for (const auto& a : qm->achievementDataGroup) named.push_back(a.icon);
+    for (RES_type t : {RES_type::GOLD, RES_type::GEM, RES_type::HEART, RES_type::EAR_INGAME,
+                       RES_type::CHEST_BIG, RES_type::CHEST_ROYAL})
+        named.push_back(dm->GetSprite(t));
+    for (const auto& p : dm->packChest.data) named.push_back(p.icon);
+    for (const auto& p : dm->packGem.data) named.push_back(p.icon);
+    for (const auto& p : dm->packGold.data) named.push_back(p.icon);
+    for (const std::string& sprite : named)
+        EXPECT_EQ(UiRenderer::LookFor(sprite), UiRenderer::Look::Picture) << "\"" << sprite << "\"";
+}
+
 // Escape goes back from each popup a player can open between runs, as its own control would.
 TEST_F(LayoutCheckTest, EscapeGoesBackFromEveryPopupBetweenRuns) {
     struct Case {
