@@ -231,7 +231,7 @@ TEST_F(LayoutCheckTest, EveryStopOfARunIsClean) {
 }
 
 // Escape closes the topmost popup the way its own close button does, whatever screen it lies on.
-TEST_F(LayoutCheckTest, EscapeClosesTheShopOpenedOverTheResultAndContinueStillPaysTheLoot) {
+TEST_F(LayoutCheckTest, EscapeClosesTheShopOpenedOverTheResultThenContinuesAndPaysTheLoot) {
     ASSERT_TRUE(press("Canvas/Screens/MainUI/BtnPlay"));
     ASSERT_TRUE(until("Canvas/Screens/ResultUI", 1800));
     step_seconds(1.0f);
@@ -242,7 +242,8 @@ TEST_F(LayoutCheckTest, EscapeClosesTheShopOpenedOverTheResultAndContinueStillPa
     EXPECT_EQ(present::RunPause::Back(*scene), present::RunPause::Outcome::ClosedPopup);
     EXPECT_FALSE(shown("Canvas/Screens/ShopUI"));
     ASSERT_TRUE(shown("Canvas/Screens/ResultUI")) << "the result screen is still there";
-    ASSERT_TRUE(press("Canvas/Screens/ResultUI/Panel/BtnContinue"));
+    // A second Escape is the result screen's own way back: continue, which pays the loot.
+    EXPECT_EQ(present::RunPause::Back(*scene), present::RunPause::Outcome::ClosedPopup);
     step_seconds(0.5f);
     EXPECT_EQ(GameRes::getRes(RES_type::GOLD, 0), before + loot) << "the run's coins were paid";
     EXPECT_TRUE(shown("Canvas/Screens/MainUI"));
