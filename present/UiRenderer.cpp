@@ -188,9 +188,9 @@ void UiRenderer::drawImage(const UiDrawItem& item, const engine::ui::Image& imag
         drawIcon(icon, r, base);
         return;
     }
-    // Panels that take a press (a tap area, a pack card) stay panels: only button sprites get the
-    // raised look with its lip and shine.
-    if (isButton && std::string_view(image.sprite).substr(0, 5) != "panel") {
+    // A dimming backdrop that takes a press (the chest opening's whole-screen tap area) stays a
+    // flat backdrop; everything else that takes a press gets the raised look, lip and shine.
+    if (isButton && std::string_view(image.sprite).substr(0, 9) != "panel_dim") {
         float radius = std::min(18.0f * scale, r.h * 0.35f);
         if (!pressed) {
             SDL_FRect lip{r.x, r.y + 5.0f * scale, r.w, r.h};

@@ -204,9 +204,9 @@ TEST_F(RendererTest, WarmFramesMakeNoNewTextTexturesAndTheCacheStaysBounded) {
 
 namespace {
 
-// A panel that takes a press (the chest opening's whole-screen tap area, a pack card) is drawn as
-// a flat panel: no raised lip and no band of shine across its top.
-TEST_F(RendererTest, APressablePanelIsDrawnFlat) {
+// A dimming backdrop that takes a press (the chest opening's whole-screen tap area) is drawn flat:
+// no raised lip and no band of shine across its top.
+TEST_F(RendererTest, APressableBackdropIsDrawnFlat) {
     engine::GameObject* canvasObj = scene->CreateObject("Canvas");
     canvasObj->AddComponent<engine::ui::Canvas>();
     engine::GameObject* area = scene->CreateObject("TapArea", &canvasObj->transform());
