@@ -49,8 +49,8 @@ constexpr const char* kDaily = "Canvas/Screens/MainUI/QuestUI/Panel/PopupDailyQu
 class LayoutCheckTest : public qvtest::SceneFixture {
 protected:
     // The picture's size in pixels and the safe area inside it (none: the whole picture).
-    int kWidth = 540;
-    int kHeight = 960;
+    int width = 540;
+    int height = 960;
     int safeTop = 0;
     int safeBottom = 0;
 
@@ -58,17 +58,17 @@ protected:
         engine::install_prefs(nullptr);
         GameRes::ResetForTests();
         engine::open_prefs(dir.path());
-        surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+        surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
         sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
         ASSERT_NE(sdl, nullptr);
         renderer = std::make_unique<present::Renderer>();
         renderer->set_target(sdl, surface);
         ASSERT_TRUE(renderer->load_fonts()) << "the UI fonts are installed";
         refs = Quelvane::BuildGameScene(*scene);
-        present::Renderer::FitScene(*scene, kWidth, kHeight);
+        present::Renderer::FitScene(*scene, width, height);
         engine::ui::UiSystem::Of(*scene).SetSafeArea({0, static_cast<float>(safeTop),
-                                                      static_cast<float>(kWidth),
-                                                      static_cast<float>(kHeight - safeTop - safeBottom)});
+                                                      static_cast<float>(width),
+                                                      static_cast<float>(height - safeTop - safeBottom)});
         step(1);
         if (const char* out = std::getenv("QV_LAYOUT_PICTURES")) pictures = out;
     }
@@ -101,7 +101,7 @@ protected:
         if (!pictures.empty()) {
             renderer->draw(*scene);
             fs::create_directories(pictures);
-            const std::string size = "-" + std::to_string(kWidth) + "x" + std::to_string(kHeight);
+            const std::string size = "-" + std::to_string(width) + "x" + std::to_string(height);
             present::Screenshot::Save(sdl, (fs::path(pictures) / (stop + size + ".png")).string());
         }
         std::vector<std::string> findings = qvtest::LayoutCheck(renderer->text()).Run(*scene);
@@ -180,8 +180,8 @@ protected:
 class LayoutCheckOnAPhoneTest : public LayoutCheckTest {
 protected:
     void SetUp() override {
-        kWidth = 540;
-        kHeight = 1170;
+        width = 540;
+        height = 1170;
         safeTop = 44;
         safeBottom = 34;
         LayoutCheckTest::SetUp();
