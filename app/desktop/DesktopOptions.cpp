@@ -29,12 +29,32 @@ std::string desktop_usage() {
     return "usage: quelvane [--data-dir DIR] [--seed N] [--size WxH] [--fullscreen] [--script FILE]\n"
            "                [--screenshot PATH [--screenshot-at SECONDS]] [--quit-after SECONDS]\n"
            "                [--no-pause-on-focus-loss] [--demo]\n"
-           "                [--test-store [--test-store-profile FILE]]\n";
+           "                [--test-store [--test-store-profile FILE]]\n"
+           "  --data-dir DIR            folder of the stored progress (default $XDG_DATA_HOME/quelvane)\n"
+           "  --seed N                  whole number of at least 0 for the game's random numbers\n"
+           "  --size WxH                window size in pixels, each side 64 to 4096 (default 540x960)\n"
+           "  --fullscreen              starts fullscreen (F11 toggles)\n"
+           "  --script FILE             plays a script of commands (press, wait, until, tap, clock, key,\n"
+           "                            screenshot, dump), then quits\n"
+           "  --screenshot PATH         writes a PNG of the picture after --screenshot-at game seconds\n"
+           "                            (without a display the game then quits, unless a script or\n"
+           "                            --quit-after keeps it going)\n"
+           "  --screenshot-at SECONDS   game seconds of play, at least 0 (default 1); needs --screenshot\n"
+           "  --quit-after SECONDS      quits after that many game seconds of play, at least 0\n"
+           "  --no-pause-on-focus-loss  a run goes on when the window loses focus\n"
+           "  --demo                    the renderer's demo arena instead of the game\n"
+           "  --test-store              connects the host test store to the purchase manager\n"
+           "  --test-store-profile FILE its profile (JSON) instead of the built-in one\n"
+           "Without a display the game refuses to start unless --screenshot or --script is given or\n"
+           "SDL_VIDEODRIVER names the driver to use (SDL_VIDEODRIVER=dummy runs without a display).\n"
+           "exit codes: 0 done, 1 could not start, 2 a bad option, 3 a script command failed,\n"
+           "            4 the --screenshot picture was not written\n";
 }
 
 std::optional<DesktopOptions> parse_desktop_options(const std::vector<std::string>& args,
                                                     std::string& error) {
     DesktopOptions o;
+    bool screenshotAtGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         std::string v;
@@ -94,10 +114,15 @@ std::optional<DesktopOptions> parse_desktop_options(const std::vector<std::strin
                 return std::nullopt;
             }
             (a == "--screenshot-at" ? o.screenshotAt : o.quitAfter) = d;
+            if (a == "--screenshot-at") screenshotAtGiven = true;
         } else {
             error = "unknown option '" + a + "'";
             return std::nullopt;
         }
+    }
+    if (screenshotAtGiven && o.screenshot.empty() && !o.help) {
+        error = "--screenshot-at needs --screenshot PATH (the picture it would time)";
+        return std::nullopt;
     }
     return o;
 }

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "sim/SimBot.h"
+
 namespace qvapp {
 
 namespace {
@@ -25,9 +27,26 @@ bool parse_number(const std::string& text, T& out) {
 }  // namespace
 
 std::string sim_usage() {
-    return "usage: quelvane-sim [--seed N] [--runs N] [--bot NAME] [--data-dir DIR] [--max-minutes M]\n"
+    return "usage: quelvane-sim [--seed N] [--runs N] [--bot tapper|idle] [--data-dir DIR] [--max-minutes "
+           "M]\n"
            "                    [--script FILE] [--show-store] [--catalogue CC]\n"
-           "                    [--test-store [--test-store-profile FILE] [--buy ID[,ID...]] [--days N]]\n";
+           "                    [--test-store [--test-store-profile FILE] [--buy ID[,ID...]] [--days N]]\n"
+           "  --seed N            whole number of at least 0 (default 1); a seed on a fresh data folder\n"
+           "                      plays the same runs every time\n"
+           "  --runs N            runs to play, at least 1 (default 1)\n"
+           "  --bot tapper|idle   tapper: taps enemies, buys upgrades, fires combos, steers on foot;\n"
+           "                      idle: only presses play and continue (default tapper)\n"
+           "  --data-dir DIR      folder of the stored progress (default $XDG_DATA_HOME/quelvane)\n"
+           "  --max-minutes M     game minutes, above 0, after which a run is left through the pause\n"
+           "                      panel (default 30)\n"
+           "  --script FILE       runs a script instead of the bot (at most one day of game time)\n"
+           "  --show-store        prints the stored resources and levels and stops\n"
+           "  --catalogue CC      prints the product list chosen for a country code as JSON and stops\n"
+           "  --test-store        connects the host test store (never by default)\n"
+           "  --test-store-profile FILE  its profile (JSON) instead of the built-in one\n"
+           "  --buy ID[,ID...]    with --test-store: buys these catalogue ids and prints what they gave\n"
+           "  --days N            with --test-store: local days, 0 to 3650, to let pass after buying\n"
+           "exit codes: 0 done, 1 a run or the script failed, 2 a bad option\n";
 }
 
 std::optional<SimOptions> parse_sim_options(const std::vector<std::string>& args, std::string& error) {
@@ -95,6 +114,10 @@ std::optional<SimOptions> parse_sim_options(const std::vector<std::string>& args
             }
         } else if (a == "--bot") {
             if (!value(o.bot)) return std::nullopt;
+            if (!Quelvane::SimBot::KnownKind(o.bot)) {
+                error = "--bot wants tapper or idle, not '" + o.bot + "'";
+                return std::nullopt;
+            }
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return std::nullopt;
         } else if (a == "--script") {

@@ -11,10 +11,10 @@ namespace qvapp {
 struct SimOptions {
     uint64_t seed = 1;
     int runs = 1;
-    std::string bot = "tapper";
+    std::string bot = "tapper";    // "tapper" or "idle"
     std::string dataDir;           // empty: the default data folder
     double maxMinutes = 30.0;      // game minutes per run before the bot gives up
-    std::string script;            // menu script file (later)
+    std::string script;            // script file run instead of the bot, empty for none
     bool showStore = false;        // print the stored resources and levels and stop
     std::string catalogue;         // print the product list chosen for this country code and stop
     bool testStore = false;        // connect the host test store to the purchase manager
