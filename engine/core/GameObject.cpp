@@ -8,7 +8,7 @@ GameObject::GameObject(Scene& scene, std::string n) : name(std::move(n)), scene_
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
+bool GameObject::walk_active() const {
     for (const Transform* t = &transform_; t; t = t->parent()) {
         const GameObject& g = t->gameObject();
         if (!g.active_self_ || g.destroy_requested_) return false;
@@ -16,10 +16,19 @@ bool GameObject::activeInHierarchy() const {
     return true;
 }
 
+void GameObject::refresh_active_tree() {
+    const Transform* p = transform_.parent();
+    const bool now = active_self_ && !destroy_requested_ && (!p || p->gameObject().active_in_hierarchy_);
+    if (now == active_in_hierarchy_) return;  // nothing below depends on anything else that changed
+    active_in_hierarchy_ = now;
+    for (Transform* ch : transform_.children_) ch->gameObject().refresh_active_tree();
+}
+
 void GameObject::SetActive(bool active) {
     if (active_self_ == active || destroy_requested_) return;
     bool was = activeInHierarchy();
     active_self_ = active;
+    refresh_active_tree();
     hierarchy_changed(was);
 }
 

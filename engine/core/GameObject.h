@@ -1,12 +1,14 @@
 #pragma once
 // A scene object: name, tag, layer, active flag, transform and components.
 
+#include <cassert>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentCast.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Transform.h"
 
@@ -28,8 +30,11 @@ public:
     Scene& scene() const { return scene_; }
 
     bool activeSelf() const { return active_self_; }
-    // Active itself and every parent active.
-    bool activeInHierarchy() const;
+    // Active itself and every parent active (kept up to date as flags and parents change).
+    bool activeInHierarchy() const {
+        assert(active_in_hierarchy_ == walk_active() && "cached hierarchy activity is stale");
+        return active_in_hierarchy_;
+    }
     // Activates or deactivates; OnEnable / OnDisable run down the hierarchy where it changes.
     void SetActive(bool active);
     bool CompareTag(std::string_view t) const { return tag == t; }
@@ -46,7 +51,7 @@ public:
     T* GetComponent() const {
         for (const auto& c : components_) {
             if (c->alive()) {
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = component_cast<T>(c.get())) return t;
             }
         }
         return nullptr;
@@ -65,7 +70,7 @@ public:
         if (!includeInactive && !activeInHierarchy()) return;
         for (const auto& c : components_) {
             if (c->alive()) {
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = component_cast<T>(c.get())) out.push_back(t);
             }
         }
         for (Transform* ch : transform_.children())
@@ -91,11 +96,15 @@ private:
     void propagate_activation(bool nowActive);
     void component_activate(Component& c);
     void component_deactivate(Component& c);
+    // Recomputes the cached activity here and, where it changed, below.
+    void refresh_active_tree();
+    bool walk_active() const;
 
     Scene& scene_;
     Transform transform_;
     bool active_self_ = true;
     bool destroy_requested_ = false;
+    bool active_in_hierarchy_ = true;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -45,6 +45,7 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
     GameObject* obj = objects_.back().get();
     obj->transform_.parent_ = parent;
     (parent ? parent->children_ : roots_).push_back(&obj->transform_);
+    obj->refresh_active_tree();
     return obj;
 }
 
@@ -94,6 +95,7 @@ void Scene::mark_destroy(GameObject* obj) {
     for (size_t i = first; i < destroy_queue_.size(); ++i) {
         GameObject* g = destroy_queue_[i];
         g->destroy_requested_ = true;
+        g->active_in_hierarchy_ = false;  // its whole tree is in this list
         g->mark_dead();
         for (auto& c : g->components_) {
             c->destroy_requested_ = true;
@@ -156,7 +158,10 @@ void Scene::flush_destroyed() {
         }
         for (auto it = objs.rbegin(); it != objs.rend(); ++it) {
             GameObject* g = *it;
-            for (Transform* ch : g->transform_.children_) ch->parent_ = nullptr;
+            for (Transform* ch : g->transform_.children_) {
+                ch->parent_ = nullptr;
+                ch->owner_.refresh_active_tree();
+            }
             g->transform_.children_.clear();
             g->transform_.detach_from_parent();
         }

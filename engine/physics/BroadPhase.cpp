@@ -18,6 +18,7 @@ int32_t cell_of(float v) {
 
 BroadPhase::BroadPhase() : heads_(kBuckets, -1) {
     nodes_.reserve(4096);
+    used_.reserve(kBuckets);
     large_.reserve(64);
     reserve_slots(1024);
 }
@@ -32,7 +33,8 @@ void BroadPhase::reserve_slots(uint32_t count) {
 }
 
 void BroadPhase::clear() {
-    std::fill(heads_.begin(), heads_.end(), -1);
+    for (uint32_t b : used_) heads_[b] = -1;
+    used_.clear();
     for (const Node& n : nodes_) {
         if (live(n)) present_[n.slot] = 0;
     }
@@ -69,7 +71,9 @@ void BroadPhase::link(uint32_t slot) {
     }
     for (int32_t z = s.z0; z <= s.z1; ++z) {
         for (int32_t x = s.x0; x <= s.x1; ++x) {
-            int32_t& head = heads_[bucket(x, z)];
+            const uint32_t b = bucket(x, z);
+            int32_t& head = heads_[b];
+            if (head < 0) used_.push_back(b);
             nodes_.push_back(Node{slot, version, head});
             head = static_cast<int32_t>(nodes_.size() - 1);
             ++live_nodes_;
@@ -105,7 +109,8 @@ void BroadPhase::erase(uint32_t slot) {
 }
 
 void BroadPhase::compact() {
-    std::fill(heads_.begin(), heads_.end(), -1);
+    for (uint32_t b : used_) heads_[b] = -1;
+    used_.clear();
     nodes_.clear();
     large_.clear();
     live_nodes_ = 0;

@@ -71,6 +71,7 @@ private:
     }
 
     std::vector<int32_t> heads_;
+    std::vector<uint32_t> used_;  // buckets whose head is set
     std::vector<Node> nodes_;
     std::vector<Node> large_;         // entries every query visits (next unused)
     std::vector<uint32_t> versions_;  // per slot: the version of its current copy
