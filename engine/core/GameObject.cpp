@@ -79,11 +79,11 @@ void GameObject::component_deactivate(Component& c) {
     scene_.stop_routines(&c, 0);
 }
 
-void GameObject::attach(std::unique_ptr<Component> c) {
+void GameObject::attach(std::unique_ptr<Component> c, uint8_t hooks) {
     Component* raw = c.get();
     raw->owner_ = this;
     components_.push_back(std::move(c));
-    scene_.register_component(raw);
+    scene_.register_component(raw, hooks);
     if (activeInHierarchy()) component_activate(*raw);
 }
 

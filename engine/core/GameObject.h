@@ -9,6 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/ComponentCast.h"
+#include "engine/core/ComponentHooks.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Transform.h"
 
@@ -44,7 +45,7 @@ public:
     T* AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
-        attach(std::move(c));
+        attach(std::move(c), component_hooks<T>());
         return raw;
     }
     template <class T>
@@ -90,7 +91,7 @@ private:
     friend class Transform;
     friend class Component;
 
-    void attach(std::unique_ptr<Component> c);
+    void attach(std::unique_ptr<Component> c, uint8_t hooks);
     // Runs Awake/OnEnable or OnDisable below this object where the hierarchy state changed.
     void hierarchy_changed(bool wasActiveInHierarchy);
     void propagate_activation(bool nowActive);

@@ -14,6 +14,8 @@ Scene::Scene(SceneOptions options) : random_(options.seed) {
         clock_ = own_clock_.get();
     }
     components_.reserve(1024);
+    updating_.reserve(1024);
+    late_updating_.reserve(64);
     pending_start_.reserve(256);
     destroy_queue_.reserve(64);
     component_destroy_queue_.reserve(16);
@@ -67,8 +69,10 @@ void Scene::merge_new_systems() {
     for (auto& e : pending) add_system(e.type, std::move(e.system));
 }
 
-void Scene::register_component(Component* c) {
+void Scene::register_component(Component* c, uint8_t hooks) {
     components_.push_back(c);
+    if (hooks & kHookUpdate) updating_.push_back(c);
+    if (hooks & kHookLateUpdate) late_updating_.push_back(c);
 }
 
 void Scene::collect_tree(GameObject* obj, std::vector<GameObject*>& out) {
@@ -149,6 +153,8 @@ void Scene::flush_destroyed() {
         // Unlink before freeing: lists of components first, then the hierarchy.
         auto dead = [](Component* c) { return c->destroy_requested_; };
         std::erase_if(components_, dead);
+        std::erase_if(updating_, dead);
+        std::erase_if(late_updating_, dead);
         std::erase_if(pending_start_, dead);
         reap_routines();
         std::erase_if(invokes_, [](const InvokeEntry& e) { return e.cancelled; });
@@ -280,18 +286,19 @@ void Scene::Step(float dt) {
         starting_.clear();
     }
 
-    const size_t n = components_.size();
+    // Only components whose class has the hook: for the others it would be an empty call.
+    const size_t n = updating_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = updating_[i];
         if (c->started_ && c->enabled_ && c->alive() && c->wants_update() && c->owner_->activeInHierarchy()) {
             c->Update();
         }
     }
     tick_routines();
     tick_invokes();
-    const size_t m = components_.size();
+    const size_t m = late_updating_.size();
     for (size_t i = 0; i < m; ++i) {
-        Component* c = components_[i];
+        Component* c = late_updating_[i];
         if (c->started_ && c->enabled_ && c->alive() && c->owner_->activeInHierarchy()) c->LateUpdate();
     }
     for_each_system([this](SceneSystem& s) { s.post_update(*this); });
