@@ -26,7 +26,10 @@ per_run=10
 runs=$(((minutes + per_run - 1) / per_run))
 [ "$minutes" -lt "$per_run" ] && per_run=$minutes && runs=1
 start=$(date +%s.%N)
-ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}" \
+# AddressSanitizer holds freed blocks in a quarantine (256 MB by default) before reusing them, so
+# with it resident memory climbs with the amount freed, not with what is live: it is turned off
+# here (leaks and every other error are still reported). Pass ASAN_OPTIONS to choose otherwise.
+ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:quarantine_size_mb=0:thread_local_quarantine_size_kb=0}" \
 UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}" \
 QV_LOG_LEVEL=warning \
   "$sim" --seed 11 --runs "$runs" --bot tapper --max-minutes "$per_run" --data-dir "$data" \
