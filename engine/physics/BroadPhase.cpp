@@ -29,6 +29,7 @@ void BroadPhase::reserve_slots(uint32_t count) {
     marks_.resize(count, 0u);
     spans_.resize(count, Span{0, 0, -1, -1});
     bounds_.resize(count, Bounds{});
+    first_.resize(count, 0u);
     present_.resize(count, 0u);
 }
 
@@ -64,17 +65,21 @@ bool BroadPhase::span_of(Vec3 lo, Vec3 hi, int32_t maxCells, Span& out) {
 void BroadPhase::link(uint32_t slot) {
     const Span& s = spans_[slot];
     const uint32_t version = versions_[slot];
+    const Bounds& bounds = bounds_[slot];
     if (s.x0 > s.x1) {
-        large_.push_back(Node{slot, version, -1});
+        first_[slot] = static_cast<uint32_t>(large_.size());
+        large_.push_back(Node{slot, version, -1, bounds.lo, bounds.hi});
         ++live_nodes_;
         return;
     }
+    // A slot's nodes sit side by side, so a move within the same cells updates them in one run.
+    first_[slot] = static_cast<uint32_t>(nodes_.size());
     for (int32_t z = s.z0; z <= s.z1; ++z) {
         for (int32_t x = s.x0; x <= s.x1; ++x) {
             const uint32_t b = bucket(x, z);
             int32_t& head = heads_[b];
             if (head < 0) used_.push_back(b);
-            nodes_.push_back(Node{slot, version, head});
+            nodes_.push_back(Node{slot, version, head, bounds.lo, bounds.hi});
             head = static_cast<int32_t>(nodes_.size() - 1);
             ++live_nodes_;
         }
@@ -88,8 +93,18 @@ void BroadPhase::insert(uint32_t slot, Vec3 lo, Vec3 hi) {
     bounds_[slot] = Bounds{lo, hi};
     if (present_[slot]) {
         const Span& was = spans_[slot];
-        // Still in the same cells (the usual small step): its nodes stay as they are.
-        if (was.x0 == s.x0 && was.z0 == s.z0 && was.x1 == s.x1 && was.z1 == s.z1) return;
+        // Still in the same cells (the usual small step): its nodes stay, with the new bounds.
+        if (was.x0 == s.x0 && was.z0 == s.z0 && was.x1 == s.x1 && was.z1 == s.z1) {
+            const bool large = s.x0 > s.x1;
+            const size_t count =
+                large ? 1 : static_cast<size_t>(s.x1 - s.x0 + 1) * static_cast<size_t>(s.z1 - s.z0 + 1);
+            Node* n = (large ? large_.data() : nodes_.data()) + first_[slot];
+            for (size_t k = 0; k < count; ++k) {
+                n[k].lo = lo;
+                n[k].hi = hi;
+            }
+            return;
+        }
         erase(slot);
     }
     spans_[slot] = s;

@@ -39,10 +39,12 @@ public:
     bool query(Vec3 lo, Vec3 hi, Visit&& visit);
 
 private:
+    // One cell's copy of an entry, with the entry's bounds beside it so a query reads one place.
     struct Node {
         uint32_t slot;
         uint32_t version;
         int32_t next;
+        Vec3 lo, hi;
     };
     struct Bounds {
         Vec3 lo, hi;
@@ -64,8 +66,7 @@ private:
     }
     bool live(const Node& n) const { return versions_[n.slot] == n.version; }
     bool first_visit(uint32_t slot);
-    bool meets(uint32_t slot, Vec3 lo, Vec3 hi) const {
-        const Bounds& b = bounds_[slot];
+    static bool meets(const Node& b, Vec3 lo, Vec3 hi) {
         return b.lo.x <= hi.x && lo.x <= b.hi.x && b.lo.y <= hi.y && lo.y <= b.hi.y && b.lo.z <= hi.z &&
                lo.z <= b.hi.z;
     }
@@ -78,6 +79,7 @@ private:
     std::vector<uint32_t> marks_;     // per slot: the last query that visited it
     std::vector<Span> spans_;         // per slot: its cells (x0 > x1: large or not in the grid)
     std::vector<Bounds> bounds_;      // per slot: its bounds
+    std::vector<uint32_t> first_;     // per slot: its first node (in large_ when large)
     std::vector<uint8_t> present_;    // per slot: whether it is in the grid
     size_t live_nodes_ = 0;
     uint32_t stamp_ = 0;
@@ -93,13 +95,13 @@ bool BroadPhase::query(Vec3 lo, Vec3 hi, Visit&& visit) {
         stamp_ = 1;
     }
     for (const Node& n : large_) {
-        if (live(n) && meets(n.slot, lo, hi) && first_visit(n.slot)) visit(n.slot);
+        if (meets(n, lo, hi) && live(n) && first_visit(n.slot)) visit(n.slot);
     }
     for (int32_t z = s.z0; z <= s.z1; ++z) {
         for (int32_t x = s.x0; x <= s.x1; ++x) {
             for (int32_t i = heads_[bucket(x, z)]; i >= 0; i = nodes_[static_cast<size_t>(i)].next) {
                 const Node& n = nodes_[static_cast<size_t>(i)];
-                if (live(n) && meets(n.slot, lo, hi) && first_visit(n.slot)) visit(n.slot);
+                if (meets(n, lo, hi) && live(n) && first_visit(n.slot)) visit(n.slot);
             }
         }
     }
