@@ -1,10 +1,15 @@
-// Cost of one simulation step of a run with 50, 150 and 300 live enemies (with the arrows, hits,
-// coins and pop-ups they cause), and of a whole seeded sim run played by the bot.
+// Cost of one simulation step of a run with 50, 150, 300 and 1,000 live enemies (with the arrows,
+// hits, coins and pop-ups they cause), and of a whole seeded sim run played by the bot. The step
+// benchmark also reports the median and 99th percentile of the single steps (p50_us, p99_us) and
+// its cost per live enemy, so the growth with the crowd can be read off directly.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bench/BusyRun.h"
 #include "engine/log/Log.h"
@@ -24,12 +29,27 @@ void BM_SimulationStep(benchmark::State& state) {
             run.top_up(target);
             run.scene().Step();
         }
+        std::vector<double> steps;
+        steps.reserve(1 << 20);
         const uint64_t allocs0 = qvtest::allocation_count();
         int64_t frames = 0;
         for (auto _ : state) {
             run.top_up(target);
+            const auto t0 = std::chrono::steady_clock::now();
             run.scene().Step();
+            const auto t1 = std::chrono::steady_clock::now();
+            if (steps.size() < steps.capacity())
+                steps.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
             ++frames;
+        }
+        if (!steps.empty()) {
+            std::sort(steps.begin(), steps.end());
+            auto pct = [&steps](double p) {
+                return steps[static_cast<size_t>(p * static_cast<double>(steps.size() - 1))];
+            };
+            state.counters["p50_us"] = pct(0.50);
+            state.counters["p99_us"] = pct(0.99);
+            state.counters["us_per_enemy"] = pct(0.50) / static_cast<double>(std::max(1, run.live()));
         }
         state.counters["live_enemies"] = run.live();
         state.counters["allocs_per_step"] =
@@ -37,7 +57,7 @@ void BM_SimulationStep(benchmark::State& state) {
                    : 0.0;
     }
 }
-BENCHMARK(BM_SimulationStep)->Arg(50)->Arg(150)->Arg(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SimulationStep)->Arg(50)->Arg(150)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_WholeSeededRun(benchmark::State& state) {
     engine::log::set_min_level(engine::log::Level::Warning);

@@ -15,7 +15,7 @@ namespace Quelvane {
 namespace {
 
 constexpr float kFade = 0.1f;
-constexpr float kMoveContinueDelay = 0.8f;
+constexpr double kMoveContinueDelay = 0.8;
 constexpr float kUltimateDamage = 999.0f;
 constexpr engine::Vec3 kStarOffset{0.0f, 5.0f, 0.0f};
 constexpr float kCoinJumpPower = 5.0f;
@@ -38,7 +38,7 @@ void BaseEnemy::OnEnable() {
     if (engine::Animator* a = anim.get()) a->Rebind();
     checkMove = true;
     hp = maxHp;
-    m_TimeMoveContinue = -1.0f;
+    m_MoveContinueCount = 0;
     m_TimeDestroyObj = -1.0f;
     if (!m_RangeRaised && GameController::Instance) {
         m_RangeRaised = true;
@@ -49,14 +49,8 @@ void BaseEnemy::OnEnable() {
 
 void BaseEnemy::Update() {
     const float dt = time().deltaTime;
-    // The two delayed calls run in game time whatever the state of play.
-    if (m_TimeMoveContinue >= 0.0f) {
-        m_TimeMoveContinue -= dt;
-        if (m_TimeMoveContinue <= 0.0f) {
-            m_TimeMoveContinue = -1.0f;
-            MoveContinue();
-        }
-    }
+    // The delayed calls run in game time whatever the state of play.
+    runDueMoveContinue(time().time);
     if (m_TimeDestroyObj >= 0.0f) {
         m_TimeDestroyObj -= dt;
         if (m_TimeDestroyObj <= 0.0f) {
@@ -115,11 +109,39 @@ void BaseEnemy::GetHit(int _damage) {
     }
     CrossFadeAnim("Beaten", kFade);
     if (hp <= 0) {
-        m_TimeMoveContinue = -1.0f;
+        m_MoveContinueCount = 0;
         Dead();
     } else {
-        m_TimeMoveContinue = kMoveContinueDelay;
+        scheduleMoveContinue(time().time + kMoveContinueDelay);
     }
+}
+
+void BaseEnemy::scheduleMoveContinue(double due) {
+    if (m_MoveContinueCount > 0) {
+        const int newest = (m_MoveContinueHead + m_MoveContinueCount - 1) % kMaxPendingMoveContinue;
+        // Hits of one frame share their due time and would run in the same frame anyway.
+        if (m_MoveContinueDue[static_cast<size_t>(newest)] >= due) return;
+    }
+    if (m_MoveContinueCount == kMaxPendingMoveContinue) {
+        // Only with frames shorter than the fixed step: the oldest gives way, so the recovery
+        // after the latest hit is always kept.
+        m_MoveContinueHead = (m_MoveContinueHead + 1) % kMaxPendingMoveContinue;
+        --m_MoveContinueCount;
+    }
+    const int slot = (m_MoveContinueHead + m_MoveContinueCount) % kMaxPendingMoveContinue;
+    m_MoveContinueDue[static_cast<size_t>(slot)] = due;
+    ++m_MoveContinueCount;
+}
+
+void BaseEnemy::runDueMoveContinue(double now) {
+    bool due = false;
+    while (m_MoveContinueCount > 0 && m_MoveContinueDue[static_cast<size_t>(m_MoveContinueHead)] <= now) {
+        m_MoveContinueHead = (m_MoveContinueHead + 1) % kMaxPendingMoveContinue;
+        --m_MoveContinueCount;
+        due = true;
+    }
+    // Several calls due in one frame have the effect of one.
+    if (due) MoveContinue();
 }
 
 void BaseEnemy::Dead() {

@@ -3,6 +3,7 @@
 // attack animation; arrows cost it hit points; its death pays stars (and sometimes coins), counts
 // as a kill and returns it to the pool after `timeDestroy` seconds.
 
+#include <array>
 #include <cstdint>
 
 #include "engine/core/GameObject.h"
@@ -46,8 +47,10 @@ public:
 
     // Whether the enemy is dead (hit points at or below 0).
     bool isDead() const { return hp <= 0; }
-    // Seconds until MoveContinue runs (negative when none is pending).
-    float pendingMoveContinue() const { return m_TimeMoveContinue; }
+    // Most recoveries an enemy keeps pending at once: one per frame of the 0.8 s at the fixed step.
+    static constexpr int kMaxPendingMoveContinue = 48;
+    // How many MoveContinue calls are pending (one per hit of the last 0.8 s that did not kill).
+    int pendingMoveContinueCount() const { return m_MoveContinueCount; }
     // Seconds until DestroyObj runs (negative when none is pending).
     float pendingDestroy() const { return m_TimeDestroyObj; }
 
@@ -61,10 +64,19 @@ public:
 private:
     friend class EnemyController;
 
-    bool m_RangeRaised = false;        // the first-activation rule ran
-    float m_TimeMoveContinue = -1.0f;  // countdown to MoveContinue
-    float m_TimeDestroyObj = -1.0f;    // countdown to DestroyObj
-    uint32_t m_ListedRun = 0;          // run of EnemyController in which it was last listed
+    bool m_RangeRaised = false;  // the first-activation rule ran
+    // Game times at which MoveContinue is due, oldest first: a ring of m_MoveContinueCount
+    // entries starting at m_MoveContinueHead. Every hit that does not kill adds its own.
+    std::array<double, kMaxPendingMoveContinue> m_MoveContinueDue{};
+    int m_MoveContinueHead = 0;
+    int m_MoveContinueCount = 0;
+    float m_TimeDestroyObj = -1.0f;  // countdown to DestroyObj
+    uint32_t m_ListedRun = 0;        // run of EnemyController in which it was last listed
+
+    // Schedules one MoveContinue at game time `due`.
+    void scheduleMoveContinue(double due);
+    // Runs every MoveContinue due by game time `now`.
+    void runDueMoveContinue(double now);
 };
 
 }  // namespace Quelvane

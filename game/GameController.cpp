@@ -104,6 +104,7 @@ void GameController::LoadGame() {
     }
     ++runSerial_;
     loseStarted_ = false;
+    runKills_ = 0;
     LoadEnvir();
     stateGame = GameState::Ingame;
     p->Init();
@@ -134,10 +135,6 @@ void GameController::LoadGame() {
 }
 
 void GameController::OnMenu() {
-    // A run ends here, whichever way it was left.
-    if (stateGame != GameEnum::GameState::Menu) {
-        if (QuestManager* quests = QuestManager::instance) quests->OnRunEnded();
-    }
     if (auto* audio = AudioManager::Instance) audio->PlayMusic("Menu", 1.0f, true);
     if (auto* ads = AdsHelper::Instance) {
         static const std::string kWhere = "back_menu";
@@ -203,6 +200,7 @@ void GameController::CheckLose(int _damage) {
 
 void GameController::CheckUpLevel() {
     m_CurrEnemy += 1;
+    if (runKills_ < std::numeric_limits<int>::max()) ++runKills_;
     QuestManager* quests = QuestManager::instance;
     if (quests) quests->OnKill();
     if (m_CurrEnemy < m_RequireEnemy) return;

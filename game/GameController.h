@@ -96,6 +96,8 @@ public:
     UIInGame* hud() const;
     // Counts the runs started since the scene loaded (a run's identity for timed sequences).
     uint32_t runSerial() const { return runSerial_; }
+    // Kills counted since the current (or last) run started, after the loss included.
+    int runKills() const { return runKills_; }
 
 private:
     // Waits 1 s of game time, then opens the rating prompt.
@@ -104,6 +106,7 @@ private:
     void OnFinishLoading();
 
     uint32_t runSerial_ = 0;
+    int runKills_ = 0;
     bool loseStarted_ = false;
 };
 

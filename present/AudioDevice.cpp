@@ -10,7 +10,9 @@ namespace present {
 
 using engine::AudioEventKind;
 
-AudioDevice::AudioDevice() = default;
+AudioDevice::AudioDevice() {
+    retired_.reserve(2 * kVoices);
+}
 
 AudioDevice::~AudioDevice() {
     close();
@@ -84,15 +86,25 @@ AudioDevice::Voice* AudioDevice::clipVoice(uint32_t source) {
     return nullptr;
 }
 
+void AudioDevice::setClip(Voice& v, const std::shared_ptr<const engine::AudioClip>& clip) {
+    if (v.clip && v.clip != clip && mixing_ != 0) retired_.emplace_back(mixing_, std::move(v.clip));
+    v.clip = clip;
+}
+
+void AudioDevice::releaseRetired() {
+    std::erase_if(retired_, [this](const auto& r) { return r.first <= mixed_; });
+}
+
 void AudioDevice::submit(const engine::AudioEvent& e) {
     std::lock_guard lock(mutex_);
+    releaseRetired();
     switch (e.kind) {
         case AudioEventKind::Play: {
             if (!e.clip) return;
             Voice* v = clipVoice(e.source_id);
             if (!v) v = claim();
             if (!v) return;
-            v->clip = e.clip;  // the old clip is released here, on the main thread
+            setClip(*v, e.clip);  // the old clip is released on the main thread
             v->source = e.source_id;
             v->position = 0;
             v->step = static_cast<double>(e.clip->sample_rate()) / rate_;
@@ -109,7 +121,7 @@ void AudioDevice::submit(const engine::AudioEvent& e) {
             if (!e.clip) return;
             Voice* v = claim();
             if (!v) return;
-            v->clip = e.clip;
+            setClip(*v, e.clip);
             v->source = e.source_id;
             v->position = 0;
             v->step = static_cast<double>(e.clip->sample_rate()) / rate_;
@@ -173,21 +185,40 @@ void AudioDevice::source_removed(uint32_t sourceId) {
 void AudioDevice::mix(float* out, int frames, int channels) {
     if (!out || frames <= 0 || channels <= 0) return;
     std::fill(out, out + static_cast<size_t>(frames) * channels, 0.0f);
-    std::lock_guard lock(mutex_);
-    if (allPaused_ || held_) return;
-    for (Voice& v : voices_) {
-        if (!v.active || v.paused || !v.clip) continue;
+    std::array<Snapshot, kVoices> snap{};
+    int count = 0;
+    uint64_t number = 0;
+    {
+        std::lock_guard lock(mutex_);
+        if (allPaused_ || held_) return;
+        number = ++mixes_;
+        mixing_ = number;
+        for (size_t k = 0; k < voices_.size(); ++k) {
+            Voice& v = voices_[k];
+            if (!v.active || v.paused || !v.clip) continue;
+            if (v.clip->samples().empty()) {
+                v.active = false;
+                continue;
+            }
+            Snapshot& sn = snap[static_cast<size_t>(count++)];
+            sn.clip = v.clip.get();
+            sn.voice = k;
+            sn.started = v.started;
+            sn.position = v.position;
+            sn.step = v.step;
+            sn.gain = v.muted ? 0.0f : v.volume * 0.6f;
+            sn.loop = v.loop;
+        }
+    }
+    for (int k = 0; k < count; ++k) {
+        Snapshot& v = snap[static_cast<size_t>(k)];
         const auto& s = v.clip->samples();
         const double n = static_cast<double>(s.size());
-        if (s.empty()) {
-            v.active = false;
-            continue;
-        }
-        const float gain = v.muted ? 0.0f : v.volume * 0.6f;
+        const float gain = v.gain;
         for (int f = 0; f < frames; ++f) {
             if (v.position >= n) {
                 if (!v.loop) {
-                    v.active = false;
+                    v.ended = true;
                     break;
                 }
                 v.position = std::fmod(v.position, n);
@@ -203,6 +234,20 @@ void AudioDevice::mix(float* out, int frames, int channels) {
     }
     // Soft limit so overlapping sounds never clip harshly.
     for (size_t i = 0; i < static_cast<size_t>(frames) * channels; ++i) out[i] = std::tanh(out[i]);
+    {
+        // Positions go back to the voices that still play what was mixed (one the main thread
+        // restarted or stopped meanwhile keeps its new state).
+        std::lock_guard lock(mutex_);
+        for (int k = 0; k < count; ++k) {
+            const Snapshot& sn = snap[static_cast<size_t>(k)];
+            Voice& v = voices_[sn.voice];
+            if (v.started != sn.started || v.clip.get() != sn.clip) continue;
+            v.position = sn.position;
+            if (sn.ended) v.active = false;
+        }
+        mixed_ = number;
+        mixing_ = 0;
+    }
 }
 
 int AudioDevice::activeVoices() const {

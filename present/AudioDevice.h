@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSink.h"
@@ -40,7 +42,8 @@ public:
     void source_removed(uint32_t sourceId) override;
 
     // Mixes `frames` frames of `channels` interleaved float samples into `out` (the device
-    // callback uses it; tests call it directly).
+    // callback uses it; tests call it directly). The lock against the main thread is held only to
+    // copy the voices in and their positions back; nothing is allocated or freed here.
     void mix(float* out, int frames, int channels);
     // Voices sounding now (for tests).
     int activeVoices() const;
@@ -63,12 +66,31 @@ private:
         bool paused = false;
         uint64_t started = 0;
     };
+    // What the mixer reads of a voice: copied under the lock, mixed without it.
+    struct Snapshot {
+        const engine::AudioClip* clip = nullptr;
+        size_t voice = 0;  // index in voices_
+        uint64_t started = 0;
+        double position = 0;
+        double step = 1;
+        float gain = 0;
+        bool loop = false;
+        bool ended = false;
+    };
     static void callback(void* self, Uint8* stream, int len);
     Voice* claim();
     Voice* clipVoice(uint32_t source);
+    // Gives a voice a new clip. The old one is kept until no mix that may read it is running.
+    void setClip(Voice& v, const std::shared_ptr<const engine::AudioClip>& clip);
+    void releaseRetired();
 
     mutable std::mutex mutex_;
     std::array<Voice, kVoices> voices_{};
+    // Clips taken off voices while a mix was running, with that mix's number.
+    std::vector<std::pair<uint64_t, std::shared_ptr<const engine::AudioClip>>> retired_;
+    uint64_t mixing_ = 0;  // number of the mix running now, 0 when none
+    uint64_t mixed_ = 0;   // number of the last mix finished
+    uint64_t mixes_ = 0;
     SDL_AudioDeviceID device_ = 0;
     int rate_ = 44100;
     int channels_ = 2;

@@ -1,27 +1,68 @@
 #include "present/RunPause.h"
 
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/log/Log.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/UiProbe.h"
 #include "game/GameController.h"
+#include "ui/ChestOpenUI.h"
+#include "ui/ResultUI.h"
+#include "ui/StopPopup.h"
+#include "ui/UIBase.h"
 #include "ui/UIInGame.h"
 
 namespace present {
 
 namespace {
 
-// The popups a back press closes, topmost first, each with the button that closes it.
-struct Popup {
-    const char* panel;
-    const char* close;
-};
-constexpr Popup kPopups[] = {
-    {RunPause::kPausePanel, RunPause::kResumeButton},
-    {"Canvas/TopUI/PopupSetting", "Canvas/TopUI/PopupSetting/Panel/BtnClose"},
-    {"Canvas/Screens/UIGiftPopup", "Canvas/Screens/UIGiftPopup/Panel/BtnClose"},
-    {"Canvas/Screens/MainUI/QuestUI", "Canvas/Screens/MainUI/QuestUI/Panel/BtnClose"},
-};
+constexpr const char* kSettings = "Canvas/TopUI/PopupSetting";
+constexpr const char* kSettingsClose = "Canvas/TopUI/PopupSetting/Panel/BtnClose";
+constexpr const char* kScreens = "Canvas/Screens";
+
+bool pressable(engine::ui::Selectable* s) {
+    return s && s->IsInteractable();
+}
+
+// The control that goes back from a popup lying inside a screen (the pause panel, the quest
+// panel), or null when the object is no such popup.
+engine::ui::Selectable* nestedWayBack(engine::GameObject& g) {
+    if (g.GetComponent<Quelvane::StopPopup>()) {
+        engine::Transform* t = g.transform().Find("Panel/BtnResume");
+        return t ? t->gameObject().GetComponent<engine::ui::Button>() : nullptr;
+    }
+    if (auto* s = g.GetComponent<Quelvane::UIBase>(); s && pressable(s->closeBtn.get()))
+        return s->closeBtn.get();
+    return nullptr;
+}
+
+// The topmost open popup inside `screen` (the last one drawn), or null.
+engine::ui::Selectable* topNested(engine::GameObject& screen) {
+    engine::ui::Selectable* found = nullptr;
+    std::vector<engine::Transform*> stack(screen.transform().children().rbegin(),
+                                          screen.transform().children().rend());
+    while (!stack.empty()) {
+        engine::Transform* t = stack.back();
+        stack.pop_back();
+        engine::GameObject& g = t->gameObject();
+        if (!g.activeSelf()) continue;
+        if (engine::ui::Selectable* back = nestedWayBack(g)) found = back;
+        for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) stack.push_back(*it);
+    }
+    return found;
+}
+
+// What a back press does on an open screen: its close button, the result's continue, a tap on the
+// chest opening; null for a screen with nowhere to go back to (the menu's screens, the HUD).
+engine::ui::Selectable* screenWayBack(engine::GameObject& screen) {
+    if (auto* r = screen.GetComponent<Quelvane::ResultUI>()) return r->ContinueBtn.get();
+    if (screen.GetComponent<Quelvane::ChestOpenUI>()) return screen.GetComponent<engine::ui::Button>();
+    if (auto* s = screen.GetComponent<Quelvane::UIBase>(); s && pressable(s->closeBtn.get()))
+        return s->closeBtn.get();
+    return nullptr;
+}
 
 bool shown(engine::Scene& scene, const char* path) {
     engine::GameObject* g = scene.Find(path);
@@ -53,10 +94,23 @@ bool RunPause::Pause(engine::Scene& scene) {
 }
 
 RunPause::Outcome RunPause::Back(engine::Scene& scene) {
-    for (const Popup& p : kPopups) {
-        if (!shown(scene, p.panel)) continue;
-        if (engine::ui::UiProbe::PressButton(scene, p.close)) return Outcome::ClosedPopup;
-        return Outcome::None;  // the open popup keeps the back press even when it cannot close
+    // The settings panel lies over everything below the top bar.
+    if (shown(scene, kSettings))
+        return engine::ui::UiProbe::PressButton(scene, kSettingsClose) ? Outcome::ClosedPopup : Outcome::None;
+    // The open screens from the topmost down: the first one with a way back takes the press, as a
+    // tap on that control would; a popup inside a screen goes first.
+    if (engine::GameObject* screens = scene.Find(kScreens)) {
+        const auto& children = screens->transform().children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            engine::GameObject& g = (*it)->gameObject();
+            if (!g.activeInHierarchy() || !g.GetComponent<Quelvane::UIBase>()) continue;
+            engine::ui::Selectable* back = topNested(g);
+            if (!back) back = screenWayBack(g);
+            if (!back) break;  // the bottom screen: nowhere to go back to
+            // An open popup keeps the back press even when its control cannot take it.
+            return engine::ui::UiProbe::PressObject(back->gameObject()) ? Outcome::ClosedPopup
+                                                                        : Outcome::None;
+        }
     }
     if (InRun(scene) && Pause(scene)) return Outcome::Paused;
     return Outcome::None;

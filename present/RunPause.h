@@ -1,6 +1,8 @@
 #pragma once
-// The desktop's back key and focus rules for the game: Escape closes the open popup (its own
-// close or resume button, as a tap would) and otherwise opens the pause panel during a run; a
+// The desktop's back key and focus rules for the game: Escape goes back from the topmost screen
+// or popup opened over another (the settings panel, the pause and quest panels, a screen's close
+// button, the result's continue, a tap on the chest opening: as a tap on that control would) and
+// otherwise opens the pause panel during a run; a
 // window that loses focus during a run opens the pause panel the same way. Outside a run, or
 // with the pause panel already up, focus loss changes nothing.
 

@@ -1,9 +1,11 @@
 #include "present/Synth.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <thread>
 
 #include "engine/log/Log.h"
 
@@ -216,10 +218,12 @@ std::vector<float> Synth::Render(std::string_view recipe, int sampleRate) {
         for (int v = 0; v < n.voices; ++v) {
             double phase = 0;
             uint32_t noise = seed += 7919u;
+            // A steady note: pow(1, k) is exactly 1, so the sweep can be left out.
+            const bool sweep = n.f1[v] != n.f0[v];
             for (size_t i = 0; i < count && first + i < out.size(); ++i) {
                 double t = static_cast<double>(i) / sampleRate;
                 double k = t / n.length;
-                double f = n.f0[v] * std::pow(n.f1[v] / n.f0[v], k);
+                double f = sweep ? n.f0[v] * std::pow(n.f1[v] / n.f0[v], k) : n.f0[v];
                 phase += f / sampleRate;
                 double env = 1.0;
                 if (n.attack > 0 && t < n.attack) env = t / n.attack;
@@ -293,10 +297,30 @@ const std::vector<std::string>& Synth::ClipNames() {
 
 int Synth::AddGameClips(engine::AudioLibrary& library, int sampleRate, bool replace) {
     library.set_synthesizer([](std::string_view recipe, int rate) { return Render(recipe, rate); });
-    int made = 0;
+    // The clips are independent: they are rendered side by side (the two pieces of music take most
+    // of the start-up otherwise) and added in their usual order, so the library ends up the same.
+    std::vector<std::string> names;
     for (const std::string& name : ClipNames()) {
-        if (!replace && library.find(name)) continue;
-        if (library.synthesize(name, RecipeFor(name), sampleRate)) ++made;
+        if (replace || !library.find(name)) names.push_back(name);
+    }
+    std::vector<std::vector<float>> rendered(names.size());
+    std::atomic<size_t> next{0};
+    auto worker = [&] {
+        for (size_t i = next++; i < names.size(); i = next++)
+            rendered[i] = Render(RecipeFor(names[i]), sampleRate);
+    };
+    const unsigned helpers = std::min(3u, std::max(1u, std::thread::hardware_concurrency()) - 1);
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < helpers; ++t) threads.emplace_back(worker);
+    worker();
+    for (std::thread& t : threads) t.join();
+    int made = 0;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (rendered[i].empty()) {
+            engine::log::warning("audio: the recipe of clip \"" + names[i] + "\" made no samples");
+            continue;
+        }
+        if (library.add(names[i], sampleRate, std::move(rendered[i]))) ++made;
     }
     return made;
 }

@@ -79,6 +79,23 @@ bool TextCache::measure(std::string_view text, int pixelSize, bool bold, int& wi
     return TTF_SizeUTF8(f, scratch_.c_str(), &width, &height) == 0;
 }
 
+bool TextCache::measureWrapped(std::string_view text, int pixelSize, bool bold, int wrapWidth, int& width,
+                               int& height) {
+    width = height = 0;
+    if (text.empty()) return false;
+    TTF_Font* f = face(pixelSize, bold);
+    if (!f) return false;
+    scratch_.assign(text.data(), text.size());
+    const SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, scratch_.c_str(), white,
+                                                    static_cast<Uint32>(std::max(1, wrapWidth)));
+    if (!s) return false;
+    width = s->w;
+    height = s->h;
+    SDL_FreeSurface(s);
+    return true;
+}
+
 const TextCache::Entry* TextCache::get(std::string_view text, int pixelSize, bool bold, int wrapWidth) {
     if (text.empty() || !renderer_ || !ready()) return nullptr;
     pixelSize = std::clamp(pixelSize, 4, 256);

@@ -45,6 +45,10 @@ public:
     const Entry* get(std::string_view text, int pixelSize, bool bold, int wrapWidth = 0);
     // Size in pixels of one line of `text`; false when the faces are not open.
     bool measure(std::string_view text, int pixelSize, bool bold, int& width, int& height);
+    // Size in pixels of `text` wrapped at `wrapWidth` pixels, as get() would draw it (the widest
+    // line and every line's height); false when the faces are not open or the text is empty.
+    bool measureWrapped(std::string_view text, int pixelSize, bool bold, int wrapWidth, int& width,
+                        int& height);
 
     // Textures held.
     size_t size() const;

@@ -53,23 +53,55 @@ UiRenderer::UiRenderer(Painter& painter, TextCache& text) : painter_(painter), t
 
 UiRenderer::Icon UiRenderer::IconFor(const std::string& sprite) {
     if (sprite.empty()) return Icon::None;
-    if (has_word(sprite, "gold") || has_word(sprite, "coin") || has_word(sprite, "money")) return Icon::Coin;
-    if (has_word(sprite, "gem") || has_word(sprite, "diamond")) return Icon::Gem;
-    if (has_word(sprite, "star")) return Icon::Star;
-    if (has_word(sprite, "chest")) return Icon::Chest;
-    if (has_word(sprite, "heart") || has_word(sprite, "life")) return Icon::Heart;
-    if (has_word(sprite, "pause")) return Icon::Pause;
-    if (has_word(sprite, "tab")) return has_word(sprite, "off") ? Icon::TabOff : Icon::TabOn;
-    if (has_word(sprite, "battle") || has_word(sprite, "sword")) return Icon::Sword;
-    if (has_word(sprite, "skill")) return Icon::Bolt;
-    if (has_word(sprite, "shop")) return Icon::Bag;
-    if (has_word(sprite, "upgrade")) return Icon::Arrow;
-    if (has_word(sprite, "hero")) return Icon::Hero;
-    if (has_word(sprite, "lock")) return Icon::Lock;
-    if (has_word(sprite, "circle") || has_word(sprite, "knob") || has_word(sprite, "joystick") ||
-        has_word(sprite, "round") || has_word(sprite, "dot"))
+    const std::string_view s(sprite);
+    // The pictures of the quest and achievement kinds (tables name them) and of the three skills.
+    if (s.substr(0, 6) == "quest_" || s.substr(0, 12) == "achievement_") {
+        if (has_word(s, "login") || has_word(s, "calendar")) return Icon::Calendar;
+        if (has_word(s, "kill")) return Icon::Sword;
+        if (has_word(s, "level")) return Icon::Flag;
+        if (has_word(s, "health")) return Icon::Heart;
+        if (has_word(s, "upgrade")) return Icon::Arrow;
+        if (has_word(s, "ads")) return Icon::Play;
+        if (has_word(s, "daily")) return Icon::Check;
+        if (has_word(s, "gold")) return Icon::Coin;
+        return Icon::None;
+    }
+    if (s.substr(0, 6) == "skill_") {
+        if (has_word(s, "lightning")) return Icon::Bolt;
+        if (has_word(s, "wave")) return Icon::Wave;
+        if (has_word(s, "meteor")) return Icon::Meteor;
+        return Icon::None;
+    }
+    if (s == "icon_ear") return Icon::Medal;
+    // A chest bought with gold is still a chest.
+    if (has_word(s, "chest")) return Icon::Chest;
+    if (has_word(s, "gold") || has_word(s, "coin") || has_word(s, "money")) return Icon::Coin;
+    if (has_word(s, "gem") || has_word(s, "diamond")) return Icon::Gem;
+    if (has_word(s, "star")) return Icon::Star;
+    if (has_word(s, "heart") || has_word(s, "life")) return Icon::Heart;
+    if (has_word(s, "pause")) return Icon::Pause;
+    if (has_word(s, "tab")) return has_word(s, "off") ? Icon::TabOff : Icon::TabOn;
+    if (has_word(s, "battle") || has_word(s, "sword")) return Icon::Sword;
+    if (has_word(s, "skill")) return Icon::Bolt;
+    if (has_word(s, "shop")) return Icon::Bag;
+    if (has_word(s, "upgrade")) return Icon::Arrow;
+    if (has_word(s, "hero")) return Icon::Hero;
+    if (has_word(s, "lock")) return Icon::Lock;
+    if (has_word(s, "circle") || has_word(s, "knob") || has_word(s, "joystick") || has_word(s, "round") ||
+        has_word(s, "dot"))
         return Icon::Circle;
     return Icon::None;
+}
+
+UiRenderer::Look UiRenderer::LookFor(const std::string& sprite) {
+    if (sprite.empty()) return Look::Shape;
+    if (IconFor(sprite) != Icon::None) return Look::Picture;
+    static constexpr std::string_view kShapeFamilies[] = {"panel",  "bar_", "button_",
+                                                          "badge_", "fx_",  "switch_"};
+    for (std::string_view family : kShapeFamilies) {
+        if (std::string_view(sprite).substr(0, family.size()) == family) return Look::Shape;
+    }
+    return Look::Blank;
 }
 
 UiRenderer::Icon UiRenderer::iconCached(const std::string& sprite) {
@@ -156,7 +188,9 @@ void UiRenderer::drawImage(const UiDrawItem& item, const engine::ui::Image& imag
         drawIcon(icon, r, base);
         return;
     }
-    if (isButton) {
+    // A dimming backdrop that takes a press (the chest opening's whole-screen tap area) stays a
+    // flat backdrop; everything else that takes a press gets the raised look, lip and shine.
+    if (isButton && std::string_view(image.sprite).substr(0, 9) != "panel_dim") {
         float radius = std::min(18.0f * scale, r.h * 0.35f);
         if (!pressed) {
             SDL_FRect lip{r.x, r.y + 5.0f * scale, r.w, r.h};
@@ -322,6 +356,91 @@ void UiRenderer::drawIcon(Icon icon, SDL_FRect area, SDL_Color tint) {
                                  steel, steel);
             painter_.roundedRect({r.x + r.w * 0.14f, r.y + r.h * 0.42f, r.w * 0.72f, r.h * 0.52f},
                                  r.w * 0.08f, t({255, 200, 60, 255}), t({210, 145, 30, 255}));
+            break;
+        }
+        case Icon::Calendar: {
+            SDL_FRect card{r.x + r.w * 0.1f, r.y + r.h * 0.16f, r.w * 0.8f, r.h * 0.74f};
+            painter_.roundedRect(card, r.w * 0.08f, t({245, 245, 250, 255}), t({210, 212, 222, 255}));
+            painter_.roundedRect({card.x, card.y, card.w, card.h * 0.28f}, r.w * 0.08f, t({230, 70, 60, 255}),
+                                 t({200, 50, 45, 255}));
+            for (float fx : {0.3f, 0.7f}) {
+                painter_.roundedRect(
+                    {r.x + r.w * fx - r.w * 0.04f, r.y + r.h * 0.08f, r.w * 0.08f, r.h * 0.18f}, r.w * 0.03f,
+                    t({90, 95, 110, 255}), t({70, 72, 85, 255}));
+            }
+            for (int row = 0; row < 2; ++row) {
+                for (int col = 0; col < 3; ++col) {
+                    SDL_FRect cell{card.x + card.w * (0.12f + 0.27f * static_cast<float>(col)),
+                                   card.y + card.h * (0.42f + 0.27f * static_cast<float>(row)), card.w * 0.2f,
+                                   card.h * 0.18f};
+                    SDL_Color c = row == 0 && col == 0 ? t({230, 70, 60, 255}) : t({150, 155, 170, 255});
+                    painter_.roundedRect(cell, r.w * 0.02f, c, c);
+                }
+            }
+            break;
+        }
+        case Icon::Flag: {
+            painter_.roundedRect({r.x + r.w * 0.22f, r.y + r.h * 0.08f, r.w * 0.08f, r.h * 0.84f},
+                                 r.w * 0.03f, t({150, 100, 60, 255}), t({110, 70, 40, 255}));
+            const SDL_FPoint cloth[4] = {{r.x + r.w * 0.3f, r.y + r.h * 0.1f},
+                                         {r.x + r.w * 0.86f, r.y + r.h * 0.24f},
+                                         {r.x + r.w * 0.86f, r.y + r.h * 0.3f},
+                                         {r.x + r.w * 0.3f, r.y + r.h * 0.52f}};
+            painter_.convex(cloth, 4, t({235, 70, 60, 255}));
+            painter_.roundedRect({r.x + r.w * 0.1f, r.y + r.h * 0.86f, r.w * 0.32f, r.h * 0.08f}, r.w * 0.03f,
+                                 t({120, 125, 140, 255}), t({90, 92, 105, 255}));
+            break;
+        }
+        case Icon::Play: {
+            SDL_FRect screen{r.x + r.w * 0.06f, r.y + r.h * 0.18f, r.w * 0.88f, r.h * 0.64f};
+            painter_.roundedRect(screen, r.w * 0.1f, t({150, 95, 230, 255}), t({110, 60, 190, 255}));
+            painter_.triangle({r.x + r.w * 0.4f, r.y + r.h * 0.32f}, {r.x + r.w * 0.68f, r.y + r.h * 0.5f},
+                              {r.x + r.w * 0.4f, r.y + r.h * 0.68f}, t({255, 255, 255, 255}));
+            break;
+        }
+        case Icon::Check: {
+            painter_.ellipse(inset(r, 0.06f), t({80, 200, 100, 255}), t({45, 160, 70, 255}));
+            SDL_Color w = t({255, 255, 255, 255});
+            const SDL_FPoint shortArm[4] = {{r.x + r.w * 0.24f, r.y + r.h * 0.5f},
+                                            {r.x + r.w * 0.34f, r.y + r.h * 0.4f},
+                                            {r.x + r.w * 0.5f, r.y + r.h * 0.56f},
+                                            {r.x + r.w * 0.42f, r.y + r.h * 0.7f}};
+            const SDL_FPoint longArm[4] = {{r.x + r.w * 0.42f, r.y + r.h * 0.7f},
+                                           {r.x + r.w * 0.66f, r.y + r.h * 0.28f},
+                                           {r.x + r.w * 0.77f, r.y + r.h * 0.37f},
+                                           {r.x + r.w * 0.5f, r.y + r.h * 0.56f}};
+            painter_.convex(shortArm, 4, w);
+            painter_.convex(longArm, 4, w);
+            break;
+        }
+        case Icon::Wave: {
+            // Rings going out from a bright centre.
+            painter_.ellipse(r, t({120, 200, 255, 255}), t({70, 150, 240, 255}), 32);
+            painter_.ellipse(inset(r, 0.12f), t({40, 70, 140, 255}), t({40, 70, 140, 255}), 32);
+            painter_.ellipse(inset(r, 0.22f), t({150, 220, 255, 255}), t({90, 170, 245, 255}), 32);
+            painter_.ellipse(inset(r, 0.33f), t({40, 70, 140, 255}), t({40, 70, 140, 255}), 28);
+            painter_.ellipse(inset(r, 0.42f), t({255, 255, 255, 255}), t({190, 235, 255, 255}), 20);
+            break;
+        }
+        case Icon::Meteor: {
+            // A burning rock falling from the upper right, its tail behind it.
+            painter_.triangle({r.x + r.w * 0.95f, r.y + r.h * 0.05f}, {r.x + r.w * 0.3f, r.y + r.h * 0.45f},
+                              {r.x + r.w * 0.55f, r.y + r.h * 0.7f}, t({255, 200, 60, 200}));
+            painter_.triangle({r.x + r.w * 0.8f, r.y + r.h * 0.12f}, {r.x + r.w * 0.34f, r.y + r.h * 0.5f},
+                              {r.x + r.w * 0.5f, r.y + r.h * 0.66f}, t({255, 130, 40, 230}));
+            SDL_FRect rock{r.x + r.w * 0.08f, r.y + r.h * 0.44f, r.w * 0.48f, r.h * 0.48f};
+            painter_.ellipse(rock, t({255, 150, 50, 255}), t({200, 60, 30, 255}));
+            painter_.ellipse(inset(rock, 0.25f), t({255, 230, 140, 255}), t({255, 170, 60, 255}), 16);
+            break;
+        }
+        case Icon::Medal: {
+            painter_.triangle({r.x + r.w * 0.3f, r.y + r.h * 0.04f}, {r.x + r.w * 0.5f, r.y + r.h * 0.04f},
+                              {r.x + r.w * 0.5f, r.y + r.h * 0.5f}, t({70, 120, 220, 255}));
+            painter_.triangle({r.x + r.w * 0.5f, r.y + r.h * 0.04f}, {r.x + r.w * 0.7f, r.y + r.h * 0.04f},
+                              {r.x + r.w * 0.5f, r.y + r.h * 0.5f}, t({220, 60, 60, 255}));
+            SDL_FRect disc{r.x + r.w * 0.2f, r.y + r.h * 0.34f, r.w * 0.6f, r.h * 0.6f};
+            painter_.ellipse(disc, t({255, 215, 60, 255}), t({220, 160, 30, 255}));
+            painter_.star(inset(disc, 0.22f), t({255, 240, 160, 255}));
             break;
         }
         case Icon::None:

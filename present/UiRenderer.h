@@ -1,7 +1,8 @@
 #pragma once
 // Draws a scene's widget tree in the UI system's draw order: images (plain, filled, or one of the
-// icons drawn in code by sprite name: gold, gem, star, chest, heart, circle, pause, tab tiles and the
-// tab bar's symbols: battle, skill, shop, upgrade, hero, lock), buttons with
+// icons drawn in code by sprite name: gold, gem, star, chest, heart, circle, pause, tab tiles, the
+// tab bar's symbols: battle, skill, shop, upgrade, hero, lock, the quest and achievement kinds and
+// the three skills), buttons with
 // their pressed and disabled looks, and texts through the text cache.
 
 #include <SDL.h>
@@ -43,8 +44,20 @@ public:
         Bag,
         Arrow,
         Hero,
-        Lock
+        Lock,
+        Calendar,
+        Flag,
+        Play,
+        Check,
+        Wave,
+        Meteor,
+        Medal
     };
+
+    // How an image with a sprite name is drawn: a picture drawn in code, a tinted shape (panels,
+    // bars, buttons, badges, effects, switches: the sprite's family names its look), or the blank
+    // tinted rectangle every other name falls back to.
+    enum class Look { Picture, Shape, Blank };
 
     UiRenderer(Painter& painter, TextCache& text);
 
@@ -52,6 +65,8 @@ public:
     void draw(engine::Scene& scene);
     // The icon drawn for a sprite name (by the words it contains: "gold"/"coin", "gem", "star", ...).
     static Icon IconFor(const std::string& sprite);
+    // The look of a sprite name (an empty name is a plain shape of the image's colour).
+    static Look LookFor(const std::string& sprite);
     // Widgets drawn in the last frame.
     size_t drawn() const { return items_.size(); }
 

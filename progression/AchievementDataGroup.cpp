@@ -3,33 +3,45 @@
 #include <string>
 
 #include "progression/PlayerPrefsBase.h"
+#include "progression/QuestKeys.h"
 
 namespace Quelvane {
 
 namespace {
 
-// "<prefix><member name>", or the decimal value for a kind outside the set.
-std::string Key(const char* prefix, AchievementType type) {
-    if (auto name = AchievementTypeName(type)) return prefix + std::string(*name);
-    return prefix + std::to_string(static_cast<int>(type));
+using zephra::sdk::PlayerPrefsBase;
+
+// The stored integer under the kind's key; a kind outside the set is keyed by its decimal value.
+int Read(std::string_view key, const char* prefix, AchievementType type) {
+    if (key.empty())
+        return PlayerPrefsBase::Instance().getInt(prefix + std::to_string(static_cast<int>(type)), 0);
+    return PlayerPrefsBase::Instance().getInt(key, 0);
+}
+
+void Write(std::string_view key, const char* prefix, AchievementType type, int value) {
+    if (key.empty()) {
+        PlayerPrefsBase::Instance().setInt(prefix + std::to_string(static_cast<int>(type)), value);
+    } else {
+        PlayerPrefsBase::Instance().setInt(key, value);
+    }
 }
 
 }  // namespace
 
 int AchievementDataGroup::idxAchievement() const {
-    return zephra::sdk::PlayerPrefsBase::Instance().getInt(Key("idx_achievement", type), 0);
+    return Read(QuestKeys::AchievementTier(type), "idx_achievement", type);
 }
 
 void AchievementDataGroup::idxAchievement(int value) const {
-    zephra::sdk::PlayerPrefsBase::Instance().setInt(Key("idx_achievement", type), value);
+    Write(QuestKeys::AchievementTier(type), "idx_achievement", type, value);
 }
 
 int AchievementDataGroup::process() const {
-    return zephra::sdk::PlayerPrefsBase::Instance().getInt(Key("process_achievement", type), 0);
+    return Read(QuestKeys::AchievementProcess(type), "process_achievement", type);
 }
 
 void AchievementDataGroup::process(int value) const {
-    zephra::sdk::PlayerPrefsBase::Instance().setInt(Key("process_achievement", type), value);
+    Write(QuestKeys::AchievementProcess(type), "process_achievement", type, value);
 }
 
 bool AchievementDataGroup::isComplete() const {

@@ -142,29 +142,49 @@ std::string DataManager::GetSprite(RES_type type) const {
 }
 
 bool DataManager::IsNewDay() {
-    const int64_t now = GameManager::GetCurrentUtcTime();
-    const int64_t today = DayOf(now);
-    const int64_t last = DayOf(StoredTime(kLastDayLoginKey, "0").value_or(0));
-    int64_t latest = last;
-    if (PlayerPrefsBase::Instance().HasKey(kLatestDayLoginKey)) {
-        if (std::optional<int64_t> t = StoredTime(kLatestDayLoginKey, "0"))
-            latest = std::max(latest, DayOf(*t));
-    }
-    if (today == last) return false;
-    if (today > latest) return true;
-    if (today == latest) return false;  // that date already had its new day
-    // The clock is behind the latest new day: one new day, until the clock passes it again.
-    return last == latest;
+    const int64_t today = DayOf(GameManager::GetCurrentUtcTime());
+    if (std::optional<int64_t> last = StoredTime(kLastDayLoginKey, "0"); last && DayOf(*last) == today)
+        return false;
+    return !grantedDays().Contains(today);
 }
 
 void DataManager::SetNewDay() {
     const int64_t now = GameManager::GetCurrentUtcTime();
+    GrantedDays granted = grantedDays();
     totalDayLogin(totalDayLogin() == INT_MAX ? INT_MAX : totalDayLogin() + 1);
     lastDayLogin(now);
+    granted.Add(DayOf(now));
     auto& store = PlayerPrefsBase::Instance();
+    store.setString(kGrantedDaysKey, granted.ToString());
     std::optional<int64_t> latest;
     if (store.HasKey(kLatestDayLoginKey)) latest = ParseTime(store.getString(kLatestDayLoginKey, "0"));
     if (!latest || *latest < now) store.setString(kLatestDayLoginKey, std::to_string(now));
+}
+
+GrantedDays DataManager::grantedDays() {
+    auto& store = PlayerPrefsBase::Instance();
+    if (store.HasKey(kGrantedDaysKey)) {
+        const std::string text = store.getString(kGrantedDaysKey, "");
+        if (std::optional<GrantedDays> days = GrantedDays::Parse(text)) return *days;
+        engine::log::error("DataManager: stored \"" + std::string(kGrantedDaysKey) +
+                           "\" is not a record of dates (\"" + text.substr(0, 40) +
+                           "\"); the dates up to the last new day count as had");
+    }
+    // A store of an older version knows the last and the latest new day; the dates before them are
+    // in the past of a right clock and count as had, those between them did not have one.
+    GrantedDays days;
+    std::optional<int64_t> last;
+    if (store.HasKey(kLastDayLoginKey)) last = StoredTime(kLastDayLoginKey, "0");
+    std::optional<int64_t> latest;
+    if (store.HasKey(kLatestDayLoginKey)) latest = StoredTime(kLatestDayLoginKey, "0");
+    if (last && latest) {
+        days.AddUpTo(std::min(DayOf(*last), DayOf(*latest)));
+        days.Add(DayOf(*last));
+        days.Add(DayOf(*latest));
+    } else if (last || latest) {
+        days.AddUpTo(DayOf(last ? *last : *latest));
+    }
+    return days;
 }
 
 UtcDateTime DataManager::MillisecondToDateTime(int64_t millisecond) {

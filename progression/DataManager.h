@@ -4,9 +4,11 @@
 // pack tables and the resource icons, and decides when a new day has begun.
 //
 // A new day begins when the UTC date differs from the date of the last new day ("last_day_login",
-// midnight UTC is the boundary whatever the device's time zone), with one guard: the latest date
-// a new day ever began on is kept too ("latest_day_login"), so a clock turned back can start one
-// new day but going back and forth never starts another one for a date that already had its own.
+// midnight UTC is the boundary whatever the device's time zone) and that date never had a new day
+// of its own: the dates that had one are kept ("day_login_granted", see GrantedDays), so moving
+// the clock back and forth never starts a second new day for a date, while a date that never had
+// one gets it, even when it lies before a date the clock once showed. The latest date that had a
+// new day is also kept on its own ("latest_day_login").
 //
 //   DataManager::ReceiveGift(true, false, "daily_quest", {}, {quest.giftData});
 //   if (DataManager::IsNewDay()) DataManager::SetNewDay();
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "progression/GiftData.h"
+#include "progression/GrantedDays.h"
 #include "progression/PackChestSO.h"
 #include "progression/PackGemSO.h"
 #include "progression/PackGoldSO.h"
@@ -34,8 +37,10 @@ public:
     static constexpr std::string_view kLastDayLoginKey = "last_day_login";
     // Stored count of days on which a new day began.
     static constexpr std::string_view kTotalDayLoginKey = "total_day_login";
-    // Stored time of the latest new day ever (decimal text); guards against a clock moved back and forth.
+    // Stored time of the latest new day ever (decimal text).
     static constexpr std::string_view kLatestDayLoginKey = "latest_day_login";
+    // Stored record of the dates that had a new day (GrantedDays text).
+    static constexpr std::string_view kGrantedDaysKey = "day_login_granted";
     // Prefix of the stored unlock flag of a gem pack ("is_unlock_first_pack_gem_" + id).
     static constexpr std::string_view kUnlockPackGemKey = "is_unlock_first_pack_gem_";
 
@@ -73,8 +78,11 @@ public:
 
     // Whether a new day has begun since the last one (see the class comment).
     static bool IsNewDay();
-    // Records that a new day began now: one more day counted, the time stored.
+    // Records that a new day began now: one more day counted, the time and the date stored.
     static void SetNewDay();
+    // The dates that had a new day. Without a stored record (a store of an older version, or an
+    // unreadable record, logged), the dates up to the last new day and the latest one count as had.
+    static GrantedDays grantedDays();
     // The UTC date and time of a millisecond count since 1970-01-01 00:00.
     static UtcDateTime MillisecondToDateTime(int64_t millisecond);
     // Whether the stored unlock flag of gem pack `id` is exactly 1.

@@ -34,7 +34,7 @@ PackGemSO PackGemSO::Defaults() {
     t.m_FromDefaults = true;
     t.data = {
         {1, "quelvane_gem_free_10", "pack_gem_1", RES_type::GEM, 10, 1},
-        {2, "quelvane_gold_free_1500", "pack_gem_2", RES_type::GOLD, 1500, 2},
+        {2, "quelvane_gold_free_1500", "pack_gold_free_2", RES_type::GOLD, 1500, 2},
         {3, "quelvane_gem_free_30", "pack_gem_3", RES_type::GEM, 30, 3},
         {4, "quelvane_gem_free_60", "pack_gem_4", RES_type::GEM, 60, 5},
     };

@@ -9,6 +9,7 @@
 
 #include "engine/log/Log.h"
 #include "progression/PlayerPrefsBase.h"
+#include "progression/QuestKeys.h"
 #include "progression/QuickSort.h"
 
 namespace Quelvane {
@@ -22,15 +23,15 @@ int SaturatingAdd(int a, int b) {
     return static_cast<int>(std::clamp<int64_t>(sum, INT_MIN, INT_MAX));
 }
 
-// "<prefix><member name>", or none (logged) for a kind outside the set.
-std::optional<std::string> DailyKey(std::string_view prefix, DailyQuestType type) {
-    std::optional<std::string_view> name = DailyQuestTypeName(type);
-    if (!name) {
+// The key of a record of a daily quest kind, or none (logged) for a kind outside the set.
+std::optional<std::string_view> DailyKey(std::string_view (*key)(DailyQuestType), DailyQuestType type) {
+    const std::string_view k = key(type);
+    if (k.empty()) {
         engine::log::error("QuestManager: unknown daily quest kind " +
                            std::to_string(static_cast<int>(type)));
         return std::nullopt;
     }
-    return std::string(prefix) + std::string(*name);
+    return k;
 }
 
 std::optional<std::string> AchievementKey(std::string_view prefix, AchievementType type) {
@@ -63,11 +64,6 @@ void QuestManager::Awake() {
     LoadTables(QuestConfig::Load());
 }
 
-void QuestManager::OnDestroy() {
-    flushKills();
-    T_Singleton<QuestManager>::OnDestroy();
-}
-
 void QuestManager::LoadTables(QuestConfig config) {
     dailyQuestData = std::move(config.dailyQuestData);
     achievementDataGroup = std::move(config.achievementDataGroup);
@@ -76,22 +72,23 @@ void QuestManager::LoadTables(QuestConfig config) {
 }
 
 void QuestManager::AddDailyQuestProgress(DailyQuestType type, int value) {
-    std::optional<std::string> key = DailyKey(dailyQuestKey, type);
+    std::optional<std::string_view> key = DailyKey(QuestKeys::DailyProgress, type);
     if (!key) return;
     Store().setInt(*key, std::max(0, SaturatingAdd(Store().getInt(*key, 0), value)));
 }
 
 int QuestManager::GetDailyQuestProgress(DailyQuestType type) {
-    std::optional<std::string> key = DailyKey(dailyQuestKey, type);
+    std::optional<std::string_view> key = DailyKey(QuestKeys::DailyProgress, type);
     return key ? Store().getInt(*key, 0) : 0;
 }
 
 void QuestManager::SetDailyClaimState(DailyQuestType questType) {
-    if (std::optional<std::string> key = DailyKey(dailyQuestClaimKey, questType)) Store().setInt(*key, 1);
+    if (std::optional<std::string_view> key = DailyKey(QuestKeys::DailyClaim, questType))
+        Store().setInt(*key, 1);
 }
 
 bool QuestManager::GetDailyClaimState(DailyQuestType type) {
-    std::optional<std::string> key = DailyKey(dailyQuestClaimKey, type);
+    std::optional<std::string_view> key = DailyKey(QuestKeys::DailyClaim, type);
     return key && Store().getInt(*key, 0) == 0;
 }
 
@@ -105,8 +102,8 @@ bool QuestManager::GetDailyMilestoneClaimState(int index) {
 
 void QuestManager::ResetDailyAllQuestProgress() {
     for (const DailyQuestData& q : dailyQuestData) {
-        if (auto key = DailyKey(dailyQuestKey, q.questType)) Store().setInt(*key, 0);
-        if (auto key = DailyKey(dailyQuestClaimKey, q.questType)) Store().setInt(*key, 0);
+        if (auto key = DailyKey(QuestKeys::DailyProgress, q.questType)) Store().setInt(*key, 0);
+        if (auto key = DailyKey(QuestKeys::DailyClaim, q.questType)) Store().setInt(*key, 0);
     }
     for (size_t i = 0; i < dailyMilestoneGift.size(); ++i) {
         Store().setInt(std::string(dailyMilestoneClaimKey) + std::to_string(i), 0);
@@ -152,8 +149,13 @@ bool QuestManager::CanClaimMilestone(int index) const {
 }
 
 int QuestManager::GetAchievementProgress(AchievementType type) {
-    std::optional<std::string> key = AchievementKey(achievementQuestKey, type);
-    return key ? Store().getInt(*key, 0) : 0;
+    const std::string_view key = QuestKeys::AchievementQuest(type);
+    if (key.empty()) {
+        engine::log::error("QuestManager: unknown achievement kind " +
+                           std::to_string(static_cast<int>(type)));
+        return 0;
+    }
+    return Store().getInt(key, 0);
 }
 
 void QuestManager::SetAchievementClaimState(AchievementType type, int index) {
@@ -199,33 +201,22 @@ void QuestManager::advanceDaily(DailyQuestType type, int value) {
     }
 }
 
-void QuestManager::flushKills() {
-    if (pendingKills_ == 0) return;
-    const int kills = pendingKills_;
-    pendingKills_ = 0;
-    advanceDaily(DailyQuestType::KILLENEMY, kills);
-    AddAchievementProgress(AchievementType::KILLENEMY, kills);
-}
-
 void QuestManager::OnLogin() {
     advanceDaily(DailyQuestType::LOGIN, 1);
     AddAchievementProgress(AchievementType::LOGIN, 1);
 }
 
 void QuestManager::OnKill() {
-    if (pendingKills_ < INT_MAX) ++pendingKills_;
+    // Stored at once, like every other change: the keys are made once, so a kill builds no text.
+    advanceDaily(DailyQuestType::KILLENEMY, 1);
+    AddAchievementProgress(AchievementType::KILLENEMY, 1);
 }
 
 void QuestManager::OnLevelPassed(float healthFraction) {
-    flushKills();
     advanceDaily(DailyQuestType::PASSLEVEL, 1);
     if (std::isfinite(healthFraction) && healthFraction >= kHealthyFraction) {
         advanceDaily(DailyQuestType::COMPLETE75HP, 1);
     }
-}
-
-void QuestManager::OnRunEnded() {
-    flushKills();
 }
 
 void QuestManager::OnUpgradeBought() {

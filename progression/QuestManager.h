@@ -5,9 +5,9 @@
 // and claim records, the daily reset and the display orders of the quest screens.
 //
 // Play advances the quests through the On... operations below; each names the event of play that
-// calls it. Kills are counted in memory during a run and stored at each level passed and when the
-// run ends, so no frame of play writes the store. Only kinds present in the tables are advanced,
-// and a daily quest's progress stops at its requirement.
+// calls it. Every change is stored at once, kills included (their keys are made once, so a kill
+// allocates nothing). Only kinds present in the tables are advanced, and a daily quest's progress
+// stops at its requirement.
 //
 // Store operations are static: they read and write the preferences store and need no instance.
 
@@ -52,8 +52,6 @@ public:
 
     // Registers the instance and reads the quest tables from their assets.
     void Awake() override;
-    // Stores the kills still counted in memory, then drops the registration.
-    void OnDestroy() override;
     bool wants_update() const override { return false; }
 
     // Replaces the four tables.
@@ -104,14 +102,11 @@ public:
 
     // A new day began (GameManager): LOGIN quest and LOGIN achievement +1.
     void OnLogin();
-    // An enemy died (GameController::CheckUpLevel): KILLENEMY quest and achievement +1, kept in memory.
+    // An enemy died (GameController::CheckUpLevel): KILLENEMY quest and achievement +1.
     void OnKill();
     // An in-run level was passed (GameController::CheckUpLevel, on the level-up) with the archer at
-    // `healthFraction` of its maximum health: PASSLEVEL +1, COMPLETE75HP +1 at kHealthyFraction or
-    // more; the kills counted so far are stored.
+    // `healthFraction` of its maximum health: PASSLEVEL +1, COMPLETE75HP +1 at kHealthyFraction or more.
     void OnLevelPassed(float healthFraction);
-    // A run ended, lost or left (GameController::OnMenu): the kills counted in memory are stored.
-    void OnRunEnded();
     // A permanent upgrade was bought with gold (ItemUpgrade::Buy): UPGRADE quest and UPGRADE1TANK +1.
     void OnUpgradeBought();
     // A rewarded ad paid its reward (AD_REWARD_OK, any place): WATCH3ADS +1.
@@ -120,16 +115,10 @@ public:
     void OnGoldSpent(int gold);
     // A daily quest's reward was claimed (DailyQuestData::Claim): DAILIQUEST +1.
     void OnDailyQuestClaimed();
-    // Kills counted in memory and not yet stored.
-    int pendingKills() const { return pendingKills_; }
 
 private:
     // Adds to today's progress of a kind present in the table, up to its requirement.
     void advanceDaily(DailyQuestType type, int value);
-    // Stores the kills counted in memory.
-    void flushKills();
-
-    int pendingKills_ = 0;
 };
 
 }  // namespace Quelvane

@@ -18,9 +18,11 @@
 namespace Quelvane {
 
 namespace {
-// The camera rig's pivot: its place and the scale of its local space (see BuildArcherRig).
-constexpr engine::Vec3 kPivotPosition{0.0f, -2.07f, 0.0f};
-constexpr engine::Vec3 kPivotScale{1.0f, 0.42f, 1.2f};
+// The camera rig's pivot: its place and the scale of its local space, and the lens's tilt below
+// the camera's own angle (see BuildArcherRig).
+constexpr engine::Vec3 kPivotPosition{0.0f, 2.02f, 0.0f};
+constexpr engine::Vec3 kPivotScale{1.0f, 0.812f, 1.1f};
+constexpr float kLensTiltDegrees = 42.0f;
 }  // namespace
 
 using engine::Color;
@@ -100,18 +102,22 @@ ArcherRig BuildArcherRig(engine::Scene& scene, engine::ui::Joystick* joystick) {
     marker->AddComponent<engine::Visual>("range_marker", Color{1.0f, 1.0f, 1.0f, 0.35f});
     marker->SetActive(false);
 
-    // Camera rig: the orbit pivot at the arena centre and the camera in menu framing.
-    // The pivot sits a little below the ground and squashes its local space (less height, more
-    // depth), so the camera's framings (menu, run, upgrade panel, death) keep the archer in view:
-    // low behind the tower looking up in the menu, high behind it looking over the arena in a run.
+    // Camera rig: the orbit pivot at the arena centre, the camera the archer moves between its
+    // framings (menu, run, upgrade panel, death) and, on it, the lens that draws, tilted down by a
+    // fixed angle. The tilt and the pivot's place and squashed height frame the portrait picture:
+    // in the menu the archer on the tower seen from just above, under the title; in a run the
+    // arena from high behind the tower, looking down on the fight so that the ground fills the
+    // picture from the HUD's top row to the combo row and the horizon stays above the top edge.
     GameObject* pivot = scene.CreateObject("CameraPivot");
     pivot->transform().localPosition = kPivotPosition;
     pivot->transform().localScale = kPivotScale;
     GameObject* camObj = scene.CreateObject("Main Camera", &pivot->transform());
-    camObj->tag = Tags::MainCamera;
     camObj->transform().localPosition = Vec3{0.0f, 6.1f, -7.5f};
     camObj->transform().setLocalEulerAngles(Vec3{-32.0f, 0.0f, 0.0f});
-    auto* camera = camObj->AddComponent<engine::Camera>();
+    GameObject* lens = scene.CreateObject("Lens", &camObj->transform());
+    lens->tag = Tags::MainCamera;
+    lens->transform().setLocalEulerAngles(Vec3{kLensTiltDegrees, 0.0f, 0.0f});
+    auto* camera = lens->AddComponent<engine::Camera>();
     camera->fieldOfView = 60.0f;
 
     // The ultimate effect high above the arena, hidden until skill 1 shows it.
@@ -149,6 +155,7 @@ ArcherRig BuildArcherRig(engine::Scene& scene, engine::ui::Joystick* joystick) {
     rig.model = model;
     rig.pivot = pivot;
     rig.camera = camera;
+    rig.cameraMount = camObj;
     rig.rangeMarker = marker;
     rig.headFire = fire;
     rig.fxUlti = fxUlti;

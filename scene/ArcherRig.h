@@ -1,8 +1,9 @@
 #pragma once
 // Builds the archer the way the scene shows it: its root with the character body and the Player
 // component, the model child with its animator states and shoot event, the head fire, the arrow
-// start point, the range marker, the camera rig (orbit pivot at the arena centre and the camera
-// tagged "MainCamera") and the ultimate effect with its target points.
+// start point, the range marker, the camera rig (orbit pivot at the arena centre, the camera mount the
+// archer moves, and on it the tilted lens tagged "MainCamera") and the ultimate effect with its
+// target points.
 
 #include "engine/core/GameObject.h"
 
@@ -38,8 +39,10 @@ struct ArcherRig {
     engine::GameObject* model = nullptr;
     // The orbit pivot at the arena centre ("CameraPivot").
     engine::GameObject* pivot = nullptr;
-    // The game camera under the pivot.
+    // The camera that draws (tagged "MainCamera"), on the lens under the camera mount.
     engine::Camera* camera = nullptr;
+    // The object the archer moves between framings (its m_Camera), a child of the pivot.
+    engine::GameObject* cameraMount = nullptr;
     // The range marker and search centre.
     engine::GameObject* rangeMarker = nullptr;
     // The head fire (its parent is the model's "Head").

@@ -25,6 +25,9 @@
 #include "sdk/platform/GameHelper.h"
 #include "sdk/ads/openads/OpenAdsObjects.h"
 #include "sdk/platform/MainThreadDispatcher.h"
+#include "sdk/purchase/HandleSub.h"
+#include "sdk/purchase/InappHelper.h"
+#include "sdk/purchase/InappRewarder.h"
 #include "ui/SDKManager.h"
 
 namespace Quelvane {
@@ -100,6 +103,12 @@ GameSceneRefs BuildGameScene(engine::Scene& scene, const HostServices& services)
     refs.ads = BuildAdsObjects(scene, &sdk->transform(), zephra::sdk::AdsSettings::Load(), services.mediation,
                                services.admobMy, services.admobMyLow).helper;
     BuildApiManager(scene, *sdk, services);
+    // Purchases, on the SDK object itself: the catalogue and its country list, subscription records,
+    // and the grants. A store is connected only when the program was asked for the test store.
+    auto* inappHelper = sdk->AddComponent<zephra::sdk::InappHelper>();
+    sdk->AddComponent<zephra::sdk::HandleSub>();
+    sdk->AddComponent<zephra::sdk::InappRewarder>();
+    if (auto store = zephra::sdk::InappHelper::StoreForNewScenes()) inappHelper->connectStore(store);
 
     // Progression between runs: gifts and the day counter, quests, the daily reset.
     engine::GameObject* managers = scene.CreateObject("Managers");

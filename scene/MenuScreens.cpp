@@ -138,10 +138,11 @@ QuestRowWidgets questRow(Scene& scene, const char* name, Transform* parent) {
     image(w.root, "panel_row", kCard, false);
     Transform* r = &w.root->transform();
     w.icon = icon(scene, "Icon", r, {0, 0.5f}, {110, 110}, {20, 0}, "quest_icon");
-    w.txtDes = label(scene, "TxtDes", r, {0, 1}, {420, 60}, {150, -15}, "Quest", 38, kWhite,
+    // Two lines of description between the icon and the reward, above the progress bar.
+    w.txtDes = label(scene, "TxtDes", r, {0, 1}, {360, 72}, {150, -8}, "Quest", 30, kWhite,
                      TextAnchor::MiddleLeft, true);
-    w.slider = progressBar(scene, "Slider", r, {0, 0}, {340, 34}, {150, 25}, "bar_progress", kGreen);
-    w.txtProcess = label(scene, "TxtProcess", r, {0, 0}, {340, 34}, {150, 25}, "0/0", 28, kWhite,
+    w.slider = progressBar(scene, "Slider", r, {0, 0}, {340, 34}, {150, 18}, "bar_progress", kGreen);
+    w.txtProcess = label(scene, "TxtProcess", r, {0, 0}, {340, 34}, {150, 18}, "0/0", 28, kWhite,
                          TextAnchor::MiddleCenter, true);
     w.iconGift = icon(scene, "IconGift", r, {1, 0.5f}, {70, 70}, {-290, 15}, "icon_gold");
     w.txtGiftValue = label(scene, "TxtGiftValue", r, {1, 0.5f}, {120, 50}, {-280, -45}, "0", 34, kGold,
@@ -200,9 +201,10 @@ GameObject* buildPackChest(Scene& scene, Transform* parent) {
     image(root, "panel_pack", kCard, false);
     Transform* r = &root->transform();
     auto* p = root->AddComponent<PackChest>();
-    p->txtName = label(scene, "TxtName", r, {0.5f, 1}, {230, 60}, {0, -10}, "Chest", 32, kWhite,
+    // Room for a two-line name above the picture.
+    p->txtName = label(scene, "TxtName", r, {0.5f, 1}, {230, 76}, {0, -8}, "Chest", 28, kWhite,
                        TextAnchor::MiddleCenter, true);
-    p->imgIcon = icon(scene, "ImgIcon", r, {0.5f, 0.5f}, {170, 170}, {0, 20}, "pack_chest_big");
+    p->imgIcon = icon(scene, "ImgIcon", r, {0.5f, 0.5f}, {150, 150}, {0, 16}, "pack_chest_big");
     Button* watch =
         button(scene, "BtnWatchAds", r, {0.5f, 0}, {200, 70}, {0, 110}, "button_ads", kPurple, "Free", 30);
     watch->gameObject().SetActive(false);
@@ -227,25 +229,26 @@ GameObject* buildPackGem(Scene& scene, Transform* parent) {
     p->txtTotalWatchAdsOutOfRequire = label(scene, "TxtCount", r, {0.5f, 0}, {120, 60}, {40, 20}, "0/1", 36,
                                             kWhite, TextAnchor::MiddleCenter, true);
     GameObject* ads = node(scene, "AdsRequire", r, {0.5f, 0}, {70, 60}, {-60, 20});
-    image(ads, "icon_ads", kPurple, false);
+    image(ads, "badge_ads", kPurple, false);
     text(fill(scene, "Label", &ads->transform()), "AD", 30, kWhite, TextAnchor::MiddleCenter, true);
     p->adsRequire = ads;
     return root;
 }
 
 GameObject* buildPackGold(Scene& scene, Transform* parent) {
-    GameObject* root = templateRoot(scene, "PackGold", parent, {240, 330});
+    // Five of these share the gold shelf (1020 wide): 190 each with the shelf's spacing.
+    GameObject* root = templateRoot(scene, "PackGold", parent, {190, 330});
     image(root, "panel_pack", kCard);
     auto* p = root->AddComponent<PackGold>();
     p->btnPack = root->AddComponent<Button>();
     Transform* r = &root->transform();
-    p->imgIcon = icon(scene, "ImgIcon", r, {0.5f, 1}, {150, 150}, {0, -20}, "pack_gold_1");
-    p->txtValue = label(scene, "TxtValue", r, {0.5f, 0.5f}, {220, 60}, {0, -30}, "0", 44, kGold,
+    p->imgIcon = icon(scene, "ImgIcon", r, {0.5f, 1}, {130, 130}, {0, -20}, "pack_gold_1");
+    p->txtValue = label(scene, "TxtValue", r, {0.5f, 0.5f}, {180, 60}, {0, -20}, "0", 42, kGold,
                         TextAnchor::MiddleCenter, true);
-    GameObject* price = node(scene, "Price", r, {0.5f, 0}, {210, 70}, {0, 15});
+    GameObject* price = node(scene, "Price", r, {0.5f, 0}, {176, 70}, {0, 15});
     image(price, "button_green", kGreen, false);
-    icon(scene, "IconGem", &price->transform(), {0, 0.5f}, {50, 50}, {14, 0}, "icon_gem");
-    p->txtPrice = label(scene, "TxtPrice", &price->transform(), {1, 0.5f}, {130, 64}, {-10, 0}, "0", 38,
+    p->imgIconPrice = icon(scene, "IconPrice", &price->transform(), {0, 0.5f}, {46, 46}, {10, 0}, "icon_gem");
+    p->txtPrice = label(scene, "TxtPrice", &price->transform(), {1, 0.5f}, {116, 64}, {-6, 0}, "0", 36,
                         kWhite, TextAnchor::MiddleCenter, true);
     return root;
 }
@@ -266,12 +269,17 @@ GameObject* shopSection(Scene& scene, const char* name, Transform* parent, const
 
 GameObject* buildShopUI(Scene& scene, Transform* parent) {
     GameObject* root = menuScreenRoot(scene, "ShopUI", parent);
+    // Opaque between the two bars: opened over another screen, nothing of it shows or takes a press.
+    image(root, "panel_dim", Color{0.05f, 0.06f, 0.10f, 1.0f});
     auto* shop = root->AddComponent<ShopUI>();
     shop->uiName = UIName::SHOP;
     Transform* r = &root->transform();
     shop->holdPackChest = shopSection(scene, "Chests", r, "Chests", 20, 470);
     shop->holdPackGem = shopSection(scene, "Free", r, "Free rewards", 510, 420);
     shop->holdPackGold = shopSection(scene, "Gold", r, "Gold", 950, 420);
+    // Shown only when the shop opens over another screen (the top bar's plus buttons).
+    shop->closeBtn =
+        button(scene, "BtnClose", r, {1, 1}, {70, 70}, {-30, -12}, "button_close", kRed, "X", 40);
     shop->packChestPf = kPathPackChest;
     shop->packGemPf = kPathPackGem;
     shop->packGoldPf = kPathPackGold;
@@ -349,9 +357,9 @@ GameObject* buildSkillsUI(Scene& scene, Transform* parent) {
         const char* desc;
     };
     static constexpr std::array<Skill, 3> kSkills{{
-        {"Skill1", "Lightning", "button_combo1", "Bolts of light strike the enemies ahead"},
-        {"Skill2", "Shock wave", "button_combo2", "A wave sweeps the field in front of the tower"},
-        {"Skill3", "Meteor", "button_combo3", "A meteor falls on the thickest crowd"},
+        {"Skill1", "Lightning", "skill_lightning", "Bolts of light strike the enemies ahead"},
+        {"Skill2", "Shock wave", "skill_wave", "A wave sweeps the field in front of the tower"},
+        {"Skill3", "Meteor", "skill_meteor", "A meteor falls on the thickest crowd"},
     }};
     GameObject* list = fill(scene, "List", r, 40, 40, 40, 240);
     column(list, 30, 10);
@@ -408,6 +416,7 @@ GameObject* buildGiftPopup(Scene& scene, Transform* parent) {
 
 GameObject* buildChestOpenUI(Scene& scene, Transform* parent) {
     GameObject* root = popupRoot(scene, "ChestOpenUI", parent);
+    root->GetComponent<Image>()->color = Color{0.0f, 0.0f, 0.0f, 0.85f};  // the rewards stand out
     auto* chest = root->AddComponent<ChestOpenUI>();
     chest->uiName = UIName::OPENCHEST;
     // The whole screen is the tap area; its children let pointers through to it.
@@ -423,10 +432,11 @@ GameObject* buildChestOpenUI(Scene& scene, Transform* parent) {
     chest->itemAmountText = label(scene, "TxtItemAmount", r, {0.5f, 0.5f}, {600, 120}, {0, -130}, "", 96,
                                   kGold, TextAnchor::MiddleCenter, true);
     chest->remainItemsText = label(scene, "TxtRemain", r, {0.5f, 0.5f}, {600, 60}, {0, -240}, "", 36, kGrey);
-    RewardListUI* list = rewardList(scene, "Rewards", r, {0.5f, 0.5f}, {900, 700}, {0, 0});
+    // The closing list comes in below the last revealed reward, which stays readable above it.
+    RewardListUI* list = rewardList(scene, "Rewards", r, {0.5f, 0.5f}, {900, 440}, {0, -560});
     list->gameObject().SetActive(false);
     chest->rewardListUI = list;
-    GameObject* cont = node(scene, "BtnContinue", r, {0.5f, 0}, {600, 100}, {0, 260});
+    GameObject* cont = node(scene, "BtnContinue", r, {0.5f, 0}, {600, 100}, {0, 60});
     text(cont, "Tap to continue", 44, kGrey);
     chest->continueBtn = cont->AddComponent<Button>();
     return root;
@@ -541,11 +551,11 @@ void BuildTopBarSettings(Scene& scene, TopUI& top) {
     prt->anchorMin = Vec2{0, 1};
     prt->anchorMax = Vec2{1, 1};
     prt->pivot = Vec2{0.5f, 1};
-    prt->sizeDelta = Vec2{0, 1710};
+    prt->sizeDelta = Vec2{0, 4000};  // down past the canvas's bottom on any screen shape
     prt->anchoredPosition = Vec2{0, -140};
     image(popup, "panel_dim", kDim);
     top.popupSetting = popup;
-    GameObject* panel = node(scene, "Panel", &popup->transform(), {0.5f, 0.5f}, {820, 900}, {0, 100});
+    GameObject* panel = node(scene, "Panel", &popup->transform(), {0.5f, 1}, {820, 900}, {0, -305});
     image(panel, "panel", kPanel);
     Transform* p = &panel->transform();
     label(scene, "TxtTitle", p, {0.5f, 1}, {700, 100}, {0, -30}, "Settings", 68, kWhite,

@@ -14,10 +14,12 @@
 #include "engine/ui/Joystick.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SafeArea.h"
 #include "engine/ui/Text.h"
 #include "game/GameEnum.h"
 #include "progression/ItemUpgrade.h"
 #include "scene/MenuScreens.h"
+#include "scene/SafeBar.h"
 #include "scene/WidgetKit.h"
 #include "ui/BottomUI.h"
 #include "ui/ButtonDown.h"
@@ -78,6 +80,22 @@ ItemUpgrade* upgradeRow(Scene& scene, Transform* parent, GameEnum::Features f) {
     item->indexTxt = value;
     item->coinTxt = price;
     return item;
+}
+
+// Keeps a bar along the canvas's top or bottom edge inside the safe area, with a backing in the bar's
+// colour over the strip between it and the screen's edge.
+void safeBar(Scene& scene, GameObject& bar, SafeBar::Edge edge) {
+    auto* safe = bar.AddComponent<SafeBar>();
+    safe->edge = edge;
+    GameObject* backing = scene.CreateObject("Backing", &bar.transform());
+    auto* rt = backing->AddComponent<RectTransform>();
+    const float y = edge == SafeBar::Edge::Top ? 1.0f : 0.0f;
+    rt->anchorMin = Vec2{0, y};
+    rt->anchorMax = Vec2{1, y};
+    rt->pivot = Vec2{0.5f, 1.0f - y};
+    rt->sizeDelta = Vec2{0, 0};
+    image(backing, "panel_top", kPanel, false);
+    safe->backing = rt;
 }
 
 // --- HUD -------------------------------------------------------------------------------------------
@@ -250,7 +268,8 @@ GameObject* buildResultUI(Scene& scene, Transform* parent) {
           TextAnchor::MiddleCenter, true);
     result->txtChapterName =
         label(scene, "TxtChapterName", p, {0.5f, 1}, {800, 80}, {0, -230}, "Tower Defense", 48);
-    label(scene, "TxtWavesCaption", p, {0.5f, 1}, {400, 80}, {-180, -380}, "Waves", 52, kWhite,
+    // The HUD's word for the in-run level.
+    label(scene, "TxtLevelCaption", p, {0.5f, 1}, {400, 80}, {-180, -380}, "Level", 52, kWhite,
           TextAnchor::MiddleLeft);
     result->txtPassedWaves = label(scene, "TxtPassedWaves", p, {0.5f, 1}, {300, 80}, {200, -380}, "0", 64,
                                    kGold, TextAnchor::MiddleRight, true);
@@ -291,10 +310,12 @@ GameObject* buildMainUI(Scene& scene, Transform* parent) {
 TopUI* buildTopUI(Scene& scene, Transform* parent) {
     GameObject* root = scene.CreateObject("TopUI", parent);
     root->SetActive(false);
-    root->AddComponent<RectTransform>()->Place({0.5f, 1}, {1080, 140}, {0, -70});
+    // Pivot and anchor on the canvas's top edge: the bar's own top lies on it.
+    root->AddComponent<RectTransform>()->Place({0.5f, 1}, {1080, 140}, {0, 0});
     image(root, "panel_top", kPanel, false);
     auto* top = root->AddComponent<TopUI>();
     Transform* r = &root->transform();
+    safeBar(scene, *root, SafeBar::Edge::Top);
     icon(scene, "IconGold", r, {0, 0.5f}, {80, 80}, {70, 0}, "icon_gold");
     top->coinText = label(scene, "TxtCoin", r, {0, 0.5f}, {220, 80}, {240, 0}, "0", 48, kGold,
                           TextAnchor::MiddleLeft, true);
@@ -312,9 +333,11 @@ TopUI* buildTopUI(Scene& scene, Transform* parent) {
 BottomUI* buildBottomUI(Scene& scene, Transform* parent) {
     GameObject* root = scene.CreateObject("BottomUI", parent);
     root->SetActive(false);
-    root->AddComponent<RectTransform>()->Place({0.5f, 0}, {1080, 200}, {0, 100});
+    // Pivot and anchor on the canvas's bottom edge: the bar's own bottom lies on it.
+    root->AddComponent<RectTransform>()->Place({0.5f, 0}, {1080, 200}, {0, 0});
     image(root, "panel_bottom", kPanel);
     auto* bar = root->AddComponent<BottomUI>();
+    safeBar(scene, *root, SafeBar::Edge::Bottom);
     struct Tab {
         const char* name;
         const char* caption;
@@ -377,14 +400,18 @@ BuiltScreens BuildScreens(Scene& scene) {
     GameObject* canvasObj = scene.CreateObject("Canvas");
     auto* canvas = canvasObj->AddComponent<engine::ui::Canvas>();
     canvas->referenceResolution = Vec2{1080, 1920};
-    canvas->matchWidthOrHeight = 0.5f;
+    // Scaled by the width: the layout is always 1080 wide and a taller phone gets a taller canvas
+    // (the front end never draws the picture wider than 9 : 16).
+    canvas->matchWidthOrHeight = 0.0f;
     out.canvas = canvasObj;
     auto* manager = canvasObj->AddComponent<UIManager>();
     out.manager = manager;
 
     // Draw order: tab bar, screens above it, top bar above them.
     out.bottomUI = buildBottomUI(scene, &canvasObj->transform());
+    // The screens lie inside the safe area; the bars move into it (SafeBar).
     GameObject* screensRoot = fill(scene, "Screens", &canvasObj->transform());
+    screensRoot->AddComponent<engine::ui::SafeArea>();
     out.topUI = buildTopUI(scene, &canvasObj->transform());
     manager->rootOb = screensRoot;
     manager->topUI = out.topUI;

@@ -71,6 +71,8 @@ public:
     int failures() const { return failures_; }
     // Commands run so far.
     size_t done() const { return next_; }
+    // The line of the command the script is at (the last one started), 0 before the first.
+    int currentLine() const { return next_ > 0 ? commands_[next_ - 1].line : 0; }
 
 private:
     std::vector<Command> commands_;

@@ -1,5 +1,6 @@
 #include "sim/SimRunner.h"
 
+#include <algorithm>
 #include <map>
 
 #include "engine/core/GameObject.h"
@@ -29,13 +30,6 @@
 namespace Quelvane {
 
 namespace {
-
-// Kills made in a run that reached `level` with `current` kills in it: level L needs 15 + 10(L-1).
-int killsOf(int level, int current) {
-    int kills = current;
-    for (int l = 1; l < level; ++l) kills += 15 + 10 * (l - 1);
-    return kills;
-}
 
 std::map<std::string, int> adRequests(const zephra::sdk::AdsHelper* ads) {
     std::map<std::string, int> all;
@@ -128,14 +122,13 @@ bool RunSimulation(const SimConfig& config, const std::function<void(const std::
         const double t0 = scene.time().time;
         const int64_t f0 = stepper.frames();
         bool leftEarly = false;
-        int level = 1, current = 0, coins = 0;
+        int level = 1, coins = 0;
         for (;;) {
             bot.BeforeStep();
             stepper.step();
             bot.AfterStep();
             if (gc->stateGame == GameState::Ingame || gc->stateGame == GameState::Lose) {
                 level = gc->levelInGame;
-                current = gc->m_CurrEnemy;
                 coins = gc->totalCoin;
             }
             if (gc->stateGame == GameState::Lose && bot.HandleResult()) break;
@@ -171,7 +164,7 @@ bool RunSimulation(const SimConfig& config, const std::function<void(const std::
         line["seed"] = config.seed;
         line["level"] = level;
         line["best_level"] = zephra::sdk::GameRes::GetLevel(zephra::sdk::Level_type::Normal);
-        line["kills"] = killsOf(level, current);
+        line["kills"] = gc->runKills();
         line["coins"] = coins;
         line["stars_earned"] = s.starsEarned;
         line["stars_spent"] = s.starsSpent;
@@ -254,7 +247,7 @@ private:
 
 bool RunScriptFile(const std::string& path, uint64_t seed,
                    const std::function<void(const std::string&)>& emit, const HostServices& services,
-                   const SimAdSettings& adSettings) {
+                   const SimAdSettings& adSettings, double maxGameSeconds) {
     std::string error;
     auto commands = ScriptRunner::Load(path, error);
     if (!commands) {
@@ -279,17 +272,24 @@ bool RunScriptFile(const std::string& path, uint64_t seed,
     if (!ads.applyConfig()) return false;
     SimScriptHost host(scene, clock, emit, withAds.android);
     ScriptRunner runner(std::move(*commands));
-    // Bounded: a script can wait at most a day of game time.
-    for (int64_t f = 0; !runner.finished() && f < 60LL * 60 * 60 * 24; ++f) {
+    // Bounded: a script that waits longer is cut short, and that is a failure.
+    const int64_t maxFrames = static_cast<int64_t>(std::max(0.0, maxGameSeconds) * 60.0);
+    for (int64_t f = 0; !runner.finished() && f < maxFrames; ++f) {
         runner.update(engine::kFixedStep, host);
         stepper.step();
     }
     engine::prefs().checkpoint();
+    bool ok = true;
+    if (!runner.finished()) {
+        engine::log::error("sim: script " + path + " was cut short after " + std::to_string(maxFrames / 60) +
+                           " s of game time, at its line " + std::to_string(runner.currentLine()));
+        ok = false;
+    }
     if (runner.failures() > 0) {
         engine::log::error("sim: " + std::to_string(runner.failures()) + " script command(s) failed");
-        return false;
+        ok = false;
     }
-    return true;
+    return ok;
 }
 
 }  // namespace Quelvane

@@ -34,12 +34,16 @@ bool RunSimulation(const SimConfig& config, const std::function<void(const std::
 
 namespace Quelvane {
 
+// Game seconds a script may run at most (one day).
+inline constexpr double kScriptMaxGameSeconds = 24.0 * 60.0 * 60.0;
+
 // Runs a script (the desktop program's format: press, wait, until, tap, clock +Nh, key, dump;
 // screenshot is refused headless) in a fresh scene over the opened store. `emit` receives each
-// dump line. Answers false when the script could not be read or a command failed. Ads come from a
-// deterministic simulated SDK made from `ads` (unless `services` brings an SDK).
+// dump line. Answers false when the script could not be read, a command failed, or the script
+// had not finished after `maxGameSeconds` of game time (logged). Ads come from a deterministic
+// simulated SDK made from `ads` (unless `services` brings an SDK).
 bool RunScriptFile(const std::string& path, uint64_t seed,
                    const std::function<void(const std::string&)>& emit, const HostServices& services = {},
-                   const SimAdSettings& ads = {});
+                   const SimAdSettings& ads = {}, double maxGameSeconds = kScriptMaxGameSeconds);
 
 }  // namespace Quelvane

@@ -4,12 +4,12 @@
 # game and is printed. Not part of ./test.
 #   tools/monkey-desktop.sh [SEED] [SECONDS]     settings: QV_GAME (the sanitizer build's game),
 #                                                QV_DISPLAY (:95), QV_OUT (/tmp/qv-monkey)
-# A sanitizer build: cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-#   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DQV_SANITIZE=ON -DQV_BUILD_BENCH=OFF && cmake --build build/asan
+# The sanitizer build is the test build the README makes (./test does it, or:
+#   cmake --preset test && cmake --build --preset test -j).
 set -u
 SEED=${1:-1}
 DURATION=${2:-120}
-GAME=${QV_GAME:-build/asan/app/quelvane}
+GAME=${QV_GAME:-build/test/app/quelvane}
 DISP=${QV_DISPLAY:-:95}
 OUT=${QV_OUT:-/tmp/qv-monkey}
 for tool in Xvfb xdotool; do

@@ -5,9 +5,8 @@
 # the window closed, the game started again on the same data folder and the switches still off;
 # the sound written to a file is checked for music and effects (and for silence once switched off).
 #
-# Needs Xvfb, xdotool and python3 (apt-get install xvfb xdotool python3) and a Release build:
-#   cmake -S . -B build/tryout -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_BUILD_TESTS=OFF -DQV_BUILD_BENCH=OFF
-#   cmake --build build/tryout -j8
+# Needs Xvfb, xdotool and python3 (apt-get install xvfb xdotool python3) and the Release build the
+# README makes (./run does it, or: cmake --preset release && cmake --build --preset release -j):
 #   tools/tryout-desktop.sh            # QV_GAME=path/to/quelvane, QV_DISPLAY=:77, QV_OUT=/tmp/qv-tryout
 # Prints every check; exits 1 when one fails, 2 when it cannot run. Not part of ./test or CI: a
 # full run lasts a few minutes of real time (an idle run ends after about two).
@@ -16,7 +15,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 2
 
-GAME=${QV_GAME:-build/tryout/app/quelvane}
+GAME=${QV_GAME:-build/release/app/quelvane}
 DISP=${QV_DISPLAY:-:77}
 OUT=${QV_OUT:-/tmp/qv-tryout}
 fails=0
@@ -285,7 +284,7 @@ wait_for() {  # wait_for KIND X Y SECONDS
 
 # Where things are in the 540 x 960 window.
 PLAY="270 745"; PLAY_FACE="160 775"
-SETTINGS="505 70"; SETTINGS_CLOSE="441 290"
+SETTINGS="505 35"; SETTINGS_CLOSE="441 290"
 MUSIC="325 390"; MUSIC_BG="330 405"; SOUND="325 470"; SOUND_BG="330 485"
 POPUP_SPOT="100 330"      # inside the settings and pause panels, sky without them
 RESUME="270 480"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "progression/PackPurchase.h"
+#include "ui/RowView.h"
 #include "ui/TopUI.h"
 #include "ui/UIManager.h"
 
@@ -21,6 +22,7 @@ void PackGold::Init(const DataPackGold& data) {
     if (auto* t = txtValue.get()) t->text = std::to_string(data.amount);
     if (auto* t = txtPrice.get()) t->text = std::to_string(data.price);
     if (auto* i = imgIcon.get()) i->sprite = data.icon;
+    if (auto* i = imgIconPrice.get()) i->sprite = RowView::GiftSprite(data.typePrice);
 }
 
 void PackGold::onClickPack() {

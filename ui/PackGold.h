@@ -25,6 +25,8 @@ public:
     engine::Handle<engine::ui::Text> txtPrice;
     // The pack's picture.
     engine::Handle<engine::ui::Image> imgIcon;
+    // The icon beside the price: the resource the pack is paid with (gold or gems).
+    engine::Handle<engine::ui::Image> imgIconPrice;
     // The row's pack, or none before Init.
     std::optional<DataPackGold> m_data;
 

@@ -75,8 +75,7 @@ void PopupDailyQuest::Init() {
     }
 
     const int days = QuestManager::countDayCompleteDailyQuest();
-    if (auto* b = btnClaimChest.get()) b->interactable = days > kDaysForChest - 1;
-    if (auto* b = btnClaimMilestone.get()) b->interactable = q->CanClaimMilestone(0);
+    RefreshChests();
 
     const int total = static_cast<int>(sorted.size());
     if (auto* s = fillMilestone.get()) s->setValue(total == 0 ? 0.0f : RowView::Fraction(complete, total));
@@ -85,6 +84,13 @@ void PopupDailyQuest::Init() {
     const int d = std::clamp(days, 0, kDaysForChest);
     if (auto* s = fillChest.get()) s->setValue(RowView::Fraction(d, kDaysForChest));
     if (auto* t = txtMilestone5Day.get()) t->text = std::to_string(d) + "/" + std::to_string(kDaysForChest);
+}
+
+void PopupDailyQuest::RefreshChests() {
+    const QuestManager* q = QuestManager::instance;
+    if (auto* b = btnClaimChest.get())
+        b->interactable = QuestManager::countDayCompleteDailyQuest() > kDaysForChest - 1;
+    if (auto* b = btnClaimMilestone.get()) b->interactable = q && q->CanClaimMilestone(0);
 }
 
 void PopupDailyQuest::onClaimMilestone() {

@@ -57,6 +57,9 @@ public:
     void Show() override;
     // Redraws the rows, the bars and the chest buttons from storage.
     void Init();
+    // Lets the two chest buttons respond exactly while their chests can be claimed (a quest
+    // claimed in the open panel can make the daily milestone claimable).
+    void RefreshChests();
     // The daily milestone chest: recorded as claimed, granted, then opened. Only while
     // today's milestone points reach it and it is unclaimed today (otherwise logged, nothing).
     void onClaimMilestone();

@@ -5,6 +5,7 @@
 #include "engine/log/Log.h"
 #include "progression/DataManager.h"
 #include "ui/ClickSound.h"
+#include "ui/PopupDailyQuest.h"
 #include "ui/RowView.h"
 
 namespace Quelvane {
@@ -51,6 +52,13 @@ void QuestObj::onClickClaim() {
     DataManager::ReceiveGift(true, false, kWhere, {}, {data.giftData});
     data.Claim();
     RowView::ShowClaimed(btnClaim.get(), doneObj.get());
+    // The claim adds milestone points: the daily panel's chest buttons follow at once.
+    for (engine::Transform* t = transform().parent(); t; t = t->parent()) {
+        if (auto* panel = t->gameObject().GetComponent<PopupDailyQuest>()) {
+            panel->RefreshChests();
+            break;
+        }
+    }
 }
 
 }  // namespace Quelvane

@@ -6,6 +6,7 @@
 #include "engine/log/Log.h"
 #include "engine/resources/TemplateRegistry.h"
 #include "progression/DataManager.h"
+#include "ui/UIManager.h"
 
 namespace Quelvane {
 
@@ -62,6 +63,16 @@ const DataManager* tables() {
 }  // namespace
 
 void ShopUI::Show() {
+    // Opened over another screen (the top bar's plus buttons) the shop offers its close button;
+    // as a tab of the menu (every other screen hidden first) it is the screen itself.
+    bool over = false;
+    if (UIManager* m = UIManager::Instance) {
+        for (const auto& [name, screen] : m->cacheScreen) {
+            const UIBase* s = screen.get();
+            if (s && s != this && s->gameObject().activeInHierarchy()) over = true;
+        }
+    }
+    if (auto* b = closeBtn.get()) b->gameObject().SetActive(over);
     UIBase::Show();
     InitPack();
 }

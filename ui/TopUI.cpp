@@ -65,8 +65,17 @@ void TopUI::OnDestroy() {
 void TopUI::UpdateCoinGem() {
     using zephra::sdk::GameRes;
     using zephra::sdk::RES_type;
-    if (auto* t = coinText.get()) t->text = std::to_string(GameRes::getRes(RES_type::GOLD, 0));
-    if (auto* t = gemText.get()) t->text = std::to_string(GameRes::getRes(RES_type::GEM, 0));
+    shownGold_ = GameRes::getRes(RES_type::GOLD, 0);
+    shownGem_ = GameRes::getRes(RES_type::GEM, 0);
+    if (auto* t = coinText.get()) t->text = std::to_string(shownGold_);
+    if (auto* t = gemText.get()) t->text = std::to_string(shownGem_);
+}
+
+void TopUI::Update() {
+    using zephra::sdk::GameRes;
+    using zephra::sdk::RES_type;
+    if (GameRes::getRes(RES_type::GOLD, 0) != shownGold_ || GameRes::getRes(RES_type::GEM, 0) != shownGem_)
+        UpdateCoinGem();
 }
 
 void TopUI::ShowSetting() {

@@ -1,7 +1,8 @@
 #pragma once
 // The top bar of the menus: gold and gem counters with their plus buttons (both open the shop over
 // the current screen), the settings button and panel (music and sound switches) and the rate
-// button. The counters change only through UpdateCoinGem(); nothing refreshes them on a timer.
+// button. The counters follow every change of the two balances (gifts, chests, packs, the result's
+// loot): each frame the bar is up it compares them with what it shows and rewrites on a change.
 //
 // The bar also listens to DataManager's gold and gem change notifications: each runs a private
 // count-up (1 s, after the given delay) and plays the gold or gem burst when a rise is announced.
@@ -72,12 +73,17 @@ public:
     int gemCounter() const { return gemCounter_; }
 
     void OnDestroy() override;
+    // Rewrites the counters when a balance differs from what they show (allocates nothing otherwise).
+    void Update() override;
+    bool wants_update() const override { return true; }
 
 private:
     // One count-up: the counter, its tween, its delayed start and its burst.
     void countUp(int& counter, engine::Tween& tween, const char* invokeName, engine::Animator* fx,
                  int startValue, int endValue, float delayTime, bool showAnim);
 
+    int shownGold_ = -1;
+    int shownGem_ = -1;
     int coinCounter_ = 0;
     int gemCounter_ = 0;
     engine::Tween coinTween_;

@@ -2,9 +2,6 @@
 
 #include <utility>
 
-#include "engine/core/Scene.h"
-#include "ui/ScreenLifecycle.h"
-
 namespace Quelvane {
 
 void UIGiftPopup::ShowGift(std::function<void()> cb, bool isShowX2, const std::vector<GiftData>& giftData) {
@@ -15,17 +12,6 @@ void UIGiftPopup::ShowGift(std::function<void()> cb, bool isShowX2, const std::v
         list->gameObject().SetActive(true);
     }
     if (auto* b = x2Button.get()) b->gameObject().SetActive(isShowX2);
-}
-
-void UIGiftPopup::OnDisable() {
-    UIBase::OnDisable();
-    const auto* life = scene().find_system<ScreenLifecycle>();
-    if (life && life->closing()) return;
-    if (hideCb) {
-        std::function<void()> cb = std::move(hideCb);
-        hideCb = nullptr;
-        cb();
-    }
 }
 
 }  // namespace Quelvane

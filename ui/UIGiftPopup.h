@@ -1,7 +1,8 @@
 #pragma once
 // The gift popup (GIFTPOPUP): lists rewards that were already granted, titled with the gift's name
 // (one gift) or "Reward" (several). It closes through its close button; closing never takes
-// anything back. The callback given with the gifts runs once when the popup closes.
+// anything back. The callback given with the gifts is kept with them and never run: no caller
+// passes one, and closing the popup is the base screen's own rule.
 
 #include <functional>
 #include <vector>
@@ -23,15 +24,12 @@ public:
     engine::Handle<RewardListUI> rewardList;
     // The title: the gift's name, or "Reward".
     engine::Handle<engine::ui::Text> nameItem;
-    // Runs once when the popup closes (none when empty).
+    // The callback given with the gifts, kept (never called).
     std::function<void()> hideCb;
 
     // Lists `giftData` (already granted); `isShowX2` shows the double-reward button.
     void ShowGift(std::function<void()> hideCb, bool isShowX2,
                   const std::vector<GiftData>& giftData) override;
-
-    // Base rule, then the close callback once.
-    void OnDisable() override;
 };
 
 }  // namespace Quelvane

@@ -1,6 +1,7 @@
 #include "app/desktop/DesktopGame.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
@@ -39,15 +40,6 @@ DesktopGame::~DesktopGame() {
 }
 
 bool DesktopGame::start() {
-    if (!options_.dataDir.empty()) {
-        if (!engine::set_data_folder(options_.dataDir)) {
-            std::fprintf(stderr, "quelvane: cannot use data folder %s\n", options_.dataDir.c_str());
-            return false;
-        }
-    } else {
-        engine::set_data_folder(engine::data_folder());
-    }
-    engine::open_prefs(engine::data_folder());
     if (!options_.script.empty()) {
         std::string error;
         auto commands = Quelvane::ScriptRunner::Load(options_.script, error);
@@ -76,11 +68,42 @@ bool DesktopGame::start() {
     wo.fullscreen = options_.fullscreen;
     if (!window_.open(wo)) return false;
     headless_ = !window_.onScreen();
+    if (headless_ && !mayRunUnseen()) return false;
+    if (!options_.dataDir.empty()) {
+        if (!engine::set_data_folder(options_.dataDir)) {
+            std::fprintf(stderr, "quelvane: cannot use data folder %s\n", options_.dataDir.c_str());
+            return false;
+        }
+    } else {
+        engine::set_data_folder(engine::data_folder());
+    }
+    engine::open_prefs(engine::data_folder());
     audio_.open();
     renderer_.set_target(window_.renderer(), window_.surface());
     renderer_.load_fonts();
     buildScene();
     return true;
+}
+
+bool DesktopGame::mayRunUnseen() const {
+    // Screenshots and scripts are made to run without a display.
+    if (!options_.screenshot.empty() || !options_.script.empty()) return true;
+    // So is a driver asked for by name, when it is the one in use (SDL_VIDEODRIVER=dummy).
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (asked && *asked && driver && SDL_strcasecmp(asked, driver) == 0) return true;
+    // Otherwise the game would play where nobody sees it, stepping as fast as it can.
+    auto shown = [](const char* name) {
+        const char* v = std::getenv(name);
+        return std::string(name) + (v && *v ? "=\"" + std::string(v) + "\"" : " unset");
+    };
+    std::fprintf(stderr,
+                 "quelvane: no display could be reached (%s, %s, video driver %s); the game would run "
+                 "unseen.\nStart it where a display is, or give --screenshot PATH or --script FILE, or set "
+                 "SDL_VIDEODRIVER=dummy to run it without a display.\n",
+                 shown("DISPLAY").c_str(), shown("WAYLAND_DISPLAY").c_str(),
+                 driver ? (std::string("\"") + driver + "\"").c_str() : "none");
+    return false;
 }
 
 void DesktopGame::buildScene() {
@@ -349,8 +372,15 @@ void DesktopGame::frame(double realSeconds) {
         }
         played_ += engine::kFixedStep;
         if (!options_.screenshot.empty() && !shotTaken_ && played_ + 1e-9 >= options_.screenshotAt) {
-            screenshot(options_.screenshot);
             shotTaken_ = true;
+            if (!screenshot(options_.screenshot)) {
+                std::fprintf(stderr, "quelvane: the screenshot could not be written to %s\n",
+                             options_.screenshot.c_str());
+                shotFailed_ = true;
+                quit_ = true;
+            }
+            // Unseen, the picture was the point: with no script or end time to wait for, stop.
+            if (headless_ && !script_ && options_.quitAfter < 0) quit_ = true;
         }
         if (options_.quitAfter >= 0 && played_ + 1e-9 >= options_.quitAfter) quit_ = true;
     }
@@ -385,6 +415,14 @@ int DesktopGame::run() {
     if (script_ && script_->failures() > 0) {
         std::fprintf(stderr, "quelvane: %d script command(s) failed\n", script_->failures());
         return 3;
+    }
+    if (shotFailed_) return 4;
+    if (!options_.screenshot.empty() && !shotTaken_) {
+        std::fprintf(stderr,
+                     "quelvane: the game ended after %.2f s of play, before --screenshot-at %.2f; no "
+                     "screenshot was written to %s\n",
+                     played_, options_.screenshotAt, options_.screenshot.c_str());
+        return 4;
     }
     return 0;
 }

@@ -50,6 +50,8 @@ public:
 
 private:
     bool start();
+    // Whether the game may go on without a display (else it says why it stops, on stderr).
+    bool mayRunUnseen() const;
     void buildScene();
     void fit();
     void frame(double realSeconds);
@@ -90,6 +92,7 @@ private:
     bool headless_ = false;
     bool quit_ = false;
     bool shotTaken_ = false;
+    bool shotFailed_ = false;
     double played_ = 0.0;
 };
 

@@ -14,10 +14,10 @@ struct DesktopOptions {
     int width = 540;
     int height = 960;
     bool fullscreen = false;
-    std::string script;      // script file, empty for none
-    std::string screenshot;  // PNG written at screenshotAt seconds, empty for none
-    double screenshotAt = 1.0;
-    double quitAfter = -1.0;  // seconds of play before quitting; below 0 never
+    std::string script;         // script file, empty for none
+    std::string screenshot;     // PNG written at screenshotAt seconds, empty for none
+    double screenshotAt = 1.0;  // game seconds of play
+    double quitAfter = -1.0;    // game seconds of play before quitting; below 0 never
     bool pauseOnFocusLoss = true;
     bool splash = true;  // the 3 s splash at start (--no-splash skips it)
     bool demo = false;  // the renderer's demo arena instead of the game
@@ -35,6 +35,8 @@ struct DesktopOptions {
     std::string adsProfile;
     std::string adsConfig;
     std::string adsTrace;
+    bool testStore = false;  // purchases go to the host's test store
+    std::string testStoreProfile;  // its profile file (JSON); empty for the built-in profile
     bool help = false;
 };
 

@@ -3,11 +3,14 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/desktop/DesktopGame.h"
 #include "app/desktop/DesktopOptions.h"
+#include "host/services/TestStore.h"
+#include "sdk/purchase/InappHelper.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -26,11 +29,27 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quelvane: SDL did not start: %s\n", SDL_GetError());
         return 1;
     }
+    // Only on request: purchases then reach the host's test store instead of going nowhere.
+    if (opts->testStore) {
+        host::TestStoreProfile profile;
+        if (!opts->testStoreProfile.empty()) {
+            auto read = host::TestStoreProfile::FromFile(opts->testStoreProfile);
+            if (!read) {
+                std::fprintf(stderr, "quelvane: unusable test store profile %s\n",
+                             opts->testStoreProfile.c_str());
+                SDL_Quit();
+                return 2;
+            }
+            profile = *read;
+        }
+        zephra::sdk::InappHelper::UseStoreForNewScenes(std::make_shared<host::TestStore>(profile));
+    }
     int code = 0;
     {
         qvapp::DesktopGame game(*opts);
         code = game.run();
     }
+    zephra::sdk::InappHelper::UseStoreForNewScenes(nullptr);
     SDL_Quit();
     return code;
 }

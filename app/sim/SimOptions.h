@@ -11,11 +11,16 @@ namespace qvapp {
 struct SimOptions {
     uint64_t seed = 1;
     int runs = 1;
-    std::string bot = "tapper";
-    std::string dataDir;       // empty: the default data folder
-    double maxMinutes = 30.0;  // game minutes per run before the bot gives up
-    std::string script;        // menu script file (later)
-    bool showStore = false;    // print the stored resources and levels and stop
+    std::string bot = "tapper";    // "tapper" or "idle"
+    std::string dataDir;           // empty: the default data folder
+    double maxMinutes = 30.0;      // game minutes per run before the bot gives up
+    std::string script;            // script file run instead of the bot, empty for none
+    bool showStore = false;        // print the stored resources and levels and stop
+    std::string catalogue;         // print the product list chosen for this country code and stop
+    bool testStore = false;        // connect the host test store to the purchase manager
+    std::string testStoreProfile;  // its profile file (JSON); empty for the built-in profile
+    std::vector<std::string> buy;  // with testStore: catalogue ids to buy, then print what they gave
+    int days = 0;                  // local days to let pass after buying
     // Base of the backend event log (http(s)), e.g. http://127.0.0.1:PORT/api; empty: offline.
     std::string backendUrl;
     // The device's country, language and advertising identifier as the Android side reports them

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,8 +14,12 @@
 #include "engine/log/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "host/services/PlatformStandIns.h"
+#include "host/services/TestStore.h"
 #include "progression/GameRes.h"
 #include "progression/ResTypes.h"
+#include "sdk/purchase/CatalogueJson.h"
+#include "sdk/purchase/InappHelper.h"
+#include "sdk/purchase/TestPurchaseRun.h"
 #include "sim/SimRunner.h"
 
 namespace {
@@ -54,6 +60,36 @@ int main(int argc, char** argv) {
     }
     if (opts->dataDir.empty()) engine::set_data_folder(engine::data_folder());  // create the default folder
     engine::open_prefs(engine::data_folder());
+    if (!opts->catalogue.empty()) {
+        std::map<std::string, zephra::sdk::InappCountryOb> all;
+        zephra::sdk::InappHelper::ReadCatalogue(all);
+        std::printf("%s\n", zephra::sdk::CatalogueJson(all, opts->catalogue).dump(2).c_str());
+        return all.empty() ? 1 : 0;
+    }
+    // Only on request: purchases then reach the host's test store instead of going nowhere.
+    std::shared_ptr<host::TestStore> testStore;
+    if (opts->testStore) {
+        host::TestStoreProfile profile;
+        if (!opts->testStoreProfile.empty()) {
+            auto read = host::TestStoreProfile::FromFile(opts->testStoreProfile);
+            if (!read) {
+                std::fprintf(stderr, "quelvane-sim: unusable test store profile %s\n",
+                             opts->testStoreProfile.c_str());
+                return 2;
+            }
+            profile = *read;
+        }
+        testStore = std::make_shared<host::TestStore>(profile);
+        zephra::sdk::InappHelper::UseStoreForNewScenes(testStore);
+    }
+    if (!opts->buy.empty() || opts->days > 0) {
+        auto report = zephra::sdk::RunTestPurchases(opts->buy, opts->days, *testStore,
+                                                    Quelvane::SimConfig{}.clockStartMs);
+        std::printf("%s\n", report.dump().c_str());
+        zephra::sdk::InappHelper::UseStoreForNewScenes(nullptr);
+        engine::prefs().checkpoint();
+        return 0;
+    }
     if (opts->showStore) {
         zephra::sdk::GameRes::transLevelOld2New();
         std::printf("%s\n", store_summary().dump().c_str());

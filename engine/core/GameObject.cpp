@@ -8,7 +8,7 @@ GameObject::GameObject(Scene& scene, std::string n) : name(std::move(n)), scene_
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
+bool GameObject::walk_active() const {
     for (const Transform* t = &transform_; t; t = t->parent()) {
         const GameObject& g = t->gameObject();
         if (!g.active_self_ || g.destroy_requested_) return false;
@@ -16,10 +16,19 @@ bool GameObject::activeInHierarchy() const {
     return true;
 }
 
+void GameObject::refresh_active_tree() {
+    const Transform* p = transform_.parent();
+    const bool now = active_self_ && !destroy_requested_ && (!p || p->gameObject().active_in_hierarchy_);
+    if (now == active_in_hierarchy_) return;  // nothing below depends on anything else that changed
+    active_in_hierarchy_ = now;
+    for (Transform* ch : transform_.children_) ch->gameObject().refresh_active_tree();
+}
+
 void GameObject::SetActive(bool active) {
     if (active_self_ == active || destroy_requested_) return;
     bool was = activeInHierarchy();
     active_self_ = active;
+    refresh_active_tree();
     hierarchy_changed(was);
 }
 
@@ -70,11 +79,11 @@ void GameObject::component_deactivate(Component& c) {
     scene_.stop_routines(&c, 0);
 }
 
-void GameObject::attach(std::unique_ptr<Component> c) {
+void GameObject::attach(std::unique_ptr<Component> c, uint8_t hooks) {
     Component* raw = c.get();
     raw->owner_ = this;
     components_.push_back(std::move(c));
-    scene_.register_component(raw);
+    scene_.register_component(raw, hooks);
     if (activeInHierarchy()) component_activate(*raw);
 }
 

@@ -14,6 +14,8 @@ Scene::Scene(SceneOptions options) : random_(options.seed) {
         clock_ = own_clock_.get();
     }
     components_.reserve(1024);
+    updating_.reserve(1024);
+    late_updating_.reserve(64);
     pending_start_.reserve(256);
     destroy_queue_.reserve(64);
     component_destroy_queue_.reserve(16);
@@ -45,6 +47,7 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
     GameObject* obj = objects_.back().get();
     obj->transform_.parent_ = parent;
     (parent ? parent->children_ : roots_).push_back(&obj->transform_);
+    obj->refresh_active_tree();
     return obj;
 }
 
@@ -66,8 +69,10 @@ void Scene::merge_new_systems() {
     for (auto& e : pending) add_system(e.type, std::move(e.system));
 }
 
-void Scene::register_component(Component* c) {
+void Scene::register_component(Component* c, uint8_t hooks) {
     components_.push_back(c);
+    if (hooks & kHookUpdate) updating_.push_back(c);
+    if (hooks & kHookLateUpdate) late_updating_.push_back(c);
 }
 
 void Scene::collect_tree(GameObject* obj, std::vector<GameObject*>& out) {
@@ -94,6 +99,7 @@ void Scene::mark_destroy(GameObject* obj) {
     for (size_t i = first; i < destroy_queue_.size(); ++i) {
         GameObject* g = destroy_queue_[i];
         g->destroy_requested_ = true;
+        g->active_in_hierarchy_ = false;  // its whole tree is in this list
         g->mark_dead();
         for (auto& c : g->components_) {
             c->destroy_requested_ = true;
@@ -147,6 +153,8 @@ void Scene::flush_destroyed() {
         // Unlink before freeing: lists of components first, then the hierarchy.
         auto dead = [](Component* c) { return c->destroy_requested_; };
         std::erase_if(components_, dead);
+        std::erase_if(updating_, dead);
+        std::erase_if(late_updating_, dead);
         std::erase_if(pending_start_, dead);
         reap_routines();
         std::erase_if(invokes_, [](const InvokeEntry& e) { return e.cancelled; });
@@ -156,7 +164,10 @@ void Scene::flush_destroyed() {
         }
         for (auto it = objs.rbegin(); it != objs.rend(); ++it) {
             GameObject* g = *it;
-            for (Transform* ch : g->transform_.children_) ch->parent_ = nullptr;
+            for (Transform* ch : g->transform_.children_) {
+                ch->parent_ = nullptr;
+                ch->owner_.refresh_active_tree();
+            }
             g->transform_.children_.clear();
             g->transform_.detach_from_parent();
         }
@@ -275,18 +286,19 @@ void Scene::Step(float dt) {
         starting_.clear();
     }
 
-    const size_t n = components_.size();
+    // Only components whose class has the hook: for the others it would be an empty call.
+    const size_t n = updating_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = updating_[i];
         if (c->started_ && c->enabled_ && c->alive() && c->wants_update() && c->owner_->activeInHierarchy()) {
             c->Update();
         }
     }
     tick_routines();
     tick_invokes();
-    const size_t m = components_.size();
+    const size_t m = late_updating_.size();
     for (size_t i = 0; i < m; ++i) {
-        Component* c = components_[i];
+        Component* c = late_updating_[i];
         if (c->started_ && c->enabled_ && c->alive() && c->owner_->activeInHierarchy()) c->LateUpdate();
     }
     for_each_system([this](SceneSystem& s) { s.post_update(*this); });

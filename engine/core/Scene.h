@@ -126,7 +126,7 @@ private:
     };
 
     void add_system(std::type_index type, std::unique_ptr<SceneSystem> sys);
-    void register_component(Component* c);
+    void register_component(Component* c, uint8_t hooks);
     uint64_t start_routine(Component* owner, Routine r);
     void stop_routines(Component* owner, uint64_t id /* 0 = all */);
     void add_invoke(Component* owner, std::string name, float delay, float repeat, std::function<void()> fn);
@@ -147,6 +147,8 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Transform*> roots_;
     std::vector<Component*> components_;     // every registered component, creation order
+    std::vector<Component*> updating_;       // those whose class has an Update, same order
+    std::vector<Component*> late_updating_;  // those whose class has a LateUpdate, same order
     std::vector<Component*> pending_start_;  // awoken, not yet started
     std::vector<Component*> starting_;
     std::vector<GameObject*> destroy_queue_;

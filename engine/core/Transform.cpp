@@ -64,6 +64,7 @@ void Transform::detach_from_parent() {
     auto it = std::find(list.begin(), list.end(), this);
     if (it != list.end()) list.erase(it);
     parent_ = nullptr;
+    owner_.refresh_active_tree();
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -76,6 +77,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     detach_from_parent();
     parent_ = parent;
     (parent ? parent->children_ : owner_.scene().roots_).push_back(this);
+    owner_.refresh_active_tree();
     if (worldPositionStays) {
         setPosition(wp);
         setRotation(wr);

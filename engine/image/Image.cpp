@@ -26,6 +26,22 @@ bool is_png(std::span<const uint8_t> b) {
     return b.size() >= sizeof kSig && std::equal(std::begin(kSig), std::end(kSig), b.begin());
 }
 
+// Whether every chunk of a PNG lies within the bytes, up to its end chunk. The decoder sizes its
+// buffers from the lengths chunks declare before it reads them, so a few bytes declaring a huge
+// chunk would have it allocate gigabytes: such data is refused here.
+bool png_chunks_fit(std::span<const uint8_t> b) {
+    size_t at = 8;  // after the signature
+    while (at + 12 <= b.size()) {
+        const uint32_t length = (uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) |
+                                (uint32_t{b[at + 2]} << 8) | uint32_t{b[at + 3]};
+        if (length > 0x7FFFFFFFu || length > b.size() - at - 12) return false;
+        const bool end = b[at + 4] == 'I' && b[at + 5] == 'E' && b[at + 6] == 'N' && b[at + 7] == 'D';
+        at += 12 + static_cast<size_t>(length);
+        if (end) return true;
+    }
+    return false;  // cut off before the end chunk
+}
+
 const char* stb_reason() {
     const char* r = stbi_failure_reason();
     return r ? r : "unknown error";
@@ -73,6 +89,11 @@ Image Image::Decode(std::span<const uint8_t> bytes) {
     }
     if (bytes.size() > static_cast<size_t>(INT_MAX)) {
         log::warning("image: picture data too large");
+        return {};
+    }
+    if (is_png(bytes) && !png_chunks_fit(bytes)) {
+        log::warning("image: PNG chunks run past the end of the data (" + std::to_string(bytes.size()) +
+                     " bytes)");
         return {};
     }
     const int len = static_cast<int>(bytes.size());

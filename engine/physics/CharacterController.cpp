@@ -50,27 +50,23 @@ uint8_t CharacterController::Move(Vec3 motion) {
     swept.hi = Vec3{std::max(self.hi.x, self.hi.x + motion.x), std::max(self.hi.y, self.hi.y + motion.y),
                     std::max(self.hi.z, self.hi.z + motion.z)} +
                Vec3{margin, margin, margin};
-    const int myLayer = layer();
-    const GameObject* me = &gameObject();
-    std::vector<WorldShape>& candidates = world.scratch_;
-    candidates.clear();
-    for (const Collider* c : world.colliders_) {
-        if (c == this || c->isTrigger || &c->gameObject() == me) continue;
-        int l = c->layer();
-        if (!collisionMask.contains(l) || !world.layers_interact(myLayer, l)) continue;
-        const WorldShape& s = c->frame_shape();
-        if (s.bounds_overlap(swept)) candidates.push_back(s);
-    }
+    std::vector<const WorldShape*>& candidates = world.scratch_;
+    world.gather_blockers(*this, swept, candidates);
 
+    const float touchGap = std::max(skinWidth, 0.0f);
+    const bool quick = world.broad_phase();
     Vec3 offset{};
     uint8_t flags = None;
     for (int i = 0; i < steps; ++i) {
         offset += step;
         for (int it = 0; it < kResolveIterations; ++it) {
             bool pushed = false;
-            for (const WorldShape& other : candidates) {
+            for (const WorldShape* shape : candidates) {
+                const WorldShape& other = *shape;
                 Vec3 from = self.a + offset;
                 Vec3 to = self.b + offset;
+                // Far from this one: the exact test would find no touch either.
+                if (quick && other.apart(from, to, r, touchGap)) continue;
                 WorldShape::Contact ct = other.contact(from, to, r, -step);
                 if (ct.separation >= skinWidth) continue;
                 if (ct.normal.y > 0.7f) {

@@ -15,6 +15,11 @@ const WorldShape& Collider::frame_shape() const {
     return shape_;
 }
 
+void Collider::refresh_frame_shape() const {
+    shape_frame_ = -1;
+    if (world_) world_->unindex(this);
+}
+
 Collider::~Collider() {
     if (world_) world_->remove(this);
 }

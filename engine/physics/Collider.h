@@ -28,7 +28,7 @@ public:
     // it (a body refreshes its own after each move). Lets bodies test many neighbours cheaply.
     const WorldShape& frame_shape() const;
     // Drops the kept shape (the object moved).
-    void refresh_frame_shape() const { shape_frame_ = -1; }
+    void refresh_frame_shape() const;
     // The physics layer (the object's layer).
     int layer() const;
     // Whether the collider is registered with the physics world (active and enabled).
@@ -45,6 +45,8 @@ private:
     friend class PhysicsWorld;
     PhysicsWorld* world_ = nullptr;
     uint64_t registration_ = 0;
+    uint32_t slot_ = 0;          // the world's slot while registered
+    int32_t unindexed_at_ = -1;  // position in the world's list of colliders the grid lacks, or -1
     mutable WorldShape shape_{};
     mutable int64_t shape_frame_ = -1;
 };

@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {
@@ -22,11 +23,14 @@ PhysicsWorld::PhysicsWorld() {
     colliders_.reserve(1024);
     entries_.reserve(1024);
     order_.reserve(1024);
+    triggers_.reserve(256);
     pairs_.reserve(2048);
     contacts_.reserve(2048);
     entering_.reserve(512);
     scratch_.reserve(256);
-    scratch_owners_.reserve(256);
+    found_.reserve(256);
+    slots_.reserve(1024);
+    unindexed_.reserve(1024);
 }
 
 void PhysicsWorld::add(Collider* c) {
@@ -34,13 +38,30 @@ void PhysicsWorld::add(Collider* c) {
     c->world_ = this;
     c->registration_ = next_registration_++;
     colliders_.push_back(c);
+    if (free_slots_.empty()) {
+        c->slot_ = static_cast<uint32_t>(slots_.size());
+        slots_.push_back(c);
+        grid_.reserve_slots(static_cast<uint32_t>(slots_.size()));
+    } else {
+        c->slot_ = free_slots_.back();
+        free_slots_.pop_back();
+        slots_[c->slot_] = c;
+    }
+    c->unindexed_at_ = static_cast<int32_t>(unindexed_.size());
+    unindexed_.push_back(c);
 }
 
 void PhysicsWorld::remove(Collider* c) {
     if (c->world_ != this) return;
     c->world_ = nullptr;
-    auto it = std::find(colliders_.begin(), colliders_.end(), c);
-    if (it != colliders_.end()) colliders_.erase(it);
+    // Registration order is the order of the list: the collider is found by its number.
+    auto it = std::lower_bound(colliders_.begin(), colliders_.end(), c->registration_,
+                               [](const Collider* x, uint64_t r) { return x->registration_ < r; });
+    if (it != colliders_.end() && *it == c) colliders_.erase(it);
+    grid_.erase(c->slot_);
+    forget_unindexed(c);
+    slots_[c->slot_] = nullptr;
+    free_slots_.push_back(c->slot_);
     std::erase_if(contacts_, [c](const Pair& p) { return p.a == c || p.b == c; });
     for (Pair& p : entering_) {
         if (p.a == c || p.b == c) p.a = p.b = nullptr;
@@ -130,6 +151,82 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, Layer
     return true;
 }
 
+void PhysicsWorld::sync_index(int64_t frame) {
+    if (frame == index_frame_) return;
+    index_frame_ = frame;
+    grid_.clear();
+    unindexed_.clear();
+    for (Collider* c : colliders_) {
+        c->unindexed_at_ = static_cast<int32_t>(unindexed_.size());
+        unindexed_.push_back(c);
+    }
+}
+
+void PhysicsWorld::forget_unindexed(Collider* c) {
+    const int32_t at = c->unindexed_at_;
+    if (at < 0) return;
+    Collider* last = unindexed_.back();
+    unindexed_[static_cast<size_t>(at)] = last;
+    last->unindexed_at_ = at;
+    unindexed_.pop_back();
+    c->unindexed_at_ = -1;
+}
+
+void PhysicsWorld::index(Collider* c) {
+    forget_unindexed(c);
+    const WorldShape& s = c->frame_shape();
+    grid_.insert(c->slot_, s.lo, s.hi);
+}
+
+void PhysicsWorld::unindex(const Collider* c) {
+    if (c->world_ != this) return;
+    // Its cells stay in the grid until it is placed again (most often in the same cells): a query
+    // tests colliders found there only after every blocker of the moving body has been placed.
+    Collider* self = slots_[c->slot_];
+    if (self->unindexed_at_ < 0) {
+        self->unindexed_at_ = static_cast<int32_t>(unindexed_.size());
+        unindexed_.push_back(self);
+    }
+}
+
+bool PhysicsWorld::blocks(const CharacterController& body, const Collider& c) const {
+    if (&c == &body || c.isTrigger || &c.gameObject() == &body.gameObject()) return false;
+    const int l = c.layer();
+    return body.collisionMask.contains(l) && layers_interact(body.layer(), l);
+}
+
+void PhysicsWorld::gather_blockers(const CharacterController& body, const WorldShape& swept,
+                                   std::vector<const WorldShape*>& out) {
+    out.clear();
+    if (broad_phase_) {
+        sync_index(body.scene().time().frameCount);
+        // Every collider a full test would ask for its frame shape is asked now, as that test would
+        // (the shape is kept for the rest of the frame), and placed in the grid.
+        for (size_t i = unindexed_.size(); i-- > 0;) {
+            Collider* c = unindexed_[i];
+            if (blocks(body, *c)) index(c);
+        }
+        found_.clear();
+        const bool bounded = grid_.query(swept.lo, swept.hi, [&](uint32_t slot) {
+            // The grid holds each blocker with its frame shape's bounds, so these meet `swept`.
+            Collider* c = slots_[slot];
+            if (blocks(body, *c)) found_.push_back(c);
+        });
+        if (bounded) {
+            std::sort(found_.begin(), found_.end(), [](const Collider* l, const Collider* r) {
+                return l->registration_ < r->registration_;
+            });
+            for (const Collider* c : found_) out.push_back(&c->frame_shape());
+            return;
+        }
+    }
+    for (const Collider* c : colliders_) {
+        if (!blocks(body, *c)) continue;
+        const WorldShape& s = c->frame_shape();
+        if (s.bounds_overlap(swept)) out.push_back(&s);
+    }
+}
+
 void PhysicsWorld::find_pairs() {
     entries_.clear();
     order_.clear();
@@ -144,21 +241,39 @@ void PhysicsWorld::find_pairs() {
         float xr = entries_[r].shape.lo.x;
         return xl != xr ? xl < xr : l < r;
     });
+    // A pair needs a trigger: a trigger is compared with every entry after it in the sweep, any
+    // other entry only with the triggers after it, so each pair is looked at once.
+    triggers_.clear();
+    for (uint32_t k : order_) {
+        if (entries_[k].trigger) triggers_.push_back(k);
+    }
+    auto consider = [this](const Entry& e, const Entry& f) {
+        if (e.object == f.object) return;
+        if (!layers_interact(e.layer, f.layer)) return;
+        if (!e.shape.overlaps(f.shape)) return;
+        const bool eFirst = e.collider->registration_ < f.collider->registration_;
+        const Entry& lo = eFirst ? e : f;
+        const Entry& hi = eFirst ? f : e;
+        pairs_.push_back(
+            Pair{lo.collider->registration_, hi.collider->registration_, lo.collider, hi.collider});
+    };
     const size_t n = order_.size();
+    size_t triggersSeen = 0;
     for (size_t ii = 0; ii < n; ++ii) {
         const Entry& e = entries_[order_[ii]];
-        for (size_t jj = ii + 1; jj < n; ++jj) {
-            const Entry& f = entries_[order_[jj]];
-            if (f.shape.lo.x > e.shape.hi.x) break;
-            if (!e.trigger && !f.trigger) continue;
-            if (e.object == f.object) continue;
-            if (!layers_interact(e.layer, f.layer)) continue;
-            if (!e.shape.overlaps(f.shape)) continue;
-            const bool eFirst = e.collider->registration_ < f.collider->registration_;
-            const Entry& lo = eFirst ? e : f;
-            const Entry& hi = eFirst ? f : e;
-            pairs_.push_back(
-                Pair{lo.collider->registration_, hi.collider->registration_, lo.collider, hi.collider});
+        if (e.trigger) {
+            ++triggersSeen;
+            for (size_t jj = ii + 1; jj < n; ++jj) {
+                const Entry& f = entries_[order_[jj]];
+                if (f.shape.lo.x > e.shape.hi.x) break;
+                consider(e, f);
+            }
+        } else {
+            for (size_t jj = triggersSeen; jj < triggers_.size(); ++jj) {
+                const Entry& f = entries_[triggers_[jj]];
+                if (f.shape.lo.x > e.shape.hi.x) break;
+                consider(e, f);
+            }
         }
     }
     std::sort(pairs_.begin(), pairs_.end());
@@ -202,8 +317,16 @@ void PhysicsWorld::pre_update(Scene&) {
 }
 
 void PhysicsWorld::on_scene_closing(Scene&) {
-    for (Collider* c : colliders_) c->world_ = nullptr;
+    for (Collider* c : colliders_) {
+        c->world_ = nullptr;
+        c->unindexed_at_ = -1;
+    }
     colliders_.clear();
+    slots_.clear();
+    free_slots_.clear();
+    unindexed_.clear();
+    grid_.clear();
+    index_frame_ = INT64_MIN;
     contacts_.clear();
     entering_.clear();
     pairs_.clear();

@@ -14,6 +14,11 @@
 // disabled and enabled again. Disabling or destroying either collider drops the pair at once,
 // including its callbacks still to come in this frame. Contacts use the transforms as they stand at
 // the start of the frame (after the previous frame's moves).
+//
+// Broad phase. Character moves look for blockers in a grid of the colliders' frame shapes (see
+// Collider::frame_shape) instead of testing every collider; the grid is rebuilt lazily each frame
+// and a body that moves takes its new place in it. The candidates, their shapes and their order are
+// those a test of every collider would give, so switching the grid off changes no result.
 
 #include <cstdint>
 #include <initializer_list>
@@ -23,6 +28,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/math/Vec.h"
+#include "engine/physics/BroadPhase.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/WorldShape.h"
@@ -63,6 +69,13 @@ public:
     // Number of overlapping trigger pairs found in the last contact pass.
     size_t contact_count() const { return contacts_.size(); }
 
+    // Whether character moves narrow their candidates with the grid and skip far ones with a
+    // bounds test (on by default). Off, every collider is tested exactly: the reference the fast
+    // path must agree with.
+    void set_broad_phase(bool on) { broad_phase_ = on; }
+    // Whether the grid is in use.
+    bool broad_phase() const { return broad_phase_; }
+
     // Finds and reports trigger contacts.
     void pre_update(Scene& scene) override;
     // Forgets every collider and contact.
@@ -91,16 +104,35 @@ private:
     void add(Collider* c);
     void remove(Collider* c);
     void find_pairs();
+    // The shapes of the colliders that block `body` and whose frame shapes' bounds meet `swept`,
+    // in registration order, into `out`.
+    void gather_blockers(const CharacterController& body, const WorldShape& swept,
+                         std::vector<const WorldShape*>& out);
+    bool blocks(const CharacterController& body, const Collider& c) const;
+    // Starts the grid of frame `frame` (every collider waiting to be placed) unless it is current.
+    void sync_index(int64_t frame);
+    // Places `c` in the grid with its frame shape's bounds.
+    void index(Collider* c);
+    // Marks `c` as waiting to be placed again (its frame shape was dropped).
+    void unindex(const Collider* c);
+    void forget_unindexed(Collider* c);
     void deliver(Collider& self, Collider& other, size_t pending);
 
     std::vector<Collider*> colliders_;
-    std::vector<Entry> entries_;       // snapshot of the contact pass
-    std::vector<uint32_t> order_;      // entries sorted by their lower x bound
-    std::vector<Pair> pairs_;          // overlapping pairs this frame (sorted)
-    std::vector<Pair> contacts_;       // overlapping pairs of the last pass (sorted)
-    std::vector<Pair> entering_;       // pairs to report this frame
-    std::vector<WorldShape> scratch_;  // character-move candidates
-    std::vector<const Collider*> scratch_owners_;
+    std::vector<Entry> entries_;              // snapshot of the contact pass
+    std::vector<uint32_t> order_;             // entries sorted by their lower x bound
+    std::vector<uint32_t> triggers_;          // the triggers of `order_`, in its order
+    std::vector<Pair> pairs_;                 // overlapping pairs this frame (sorted)
+    std::vector<Pair> contacts_;              // overlapping pairs of the last pass (sorted)
+    std::vector<Pair> entering_;              // pairs to report this frame
+    std::vector<const WorldShape*> scratch_;  // character-move candidates (their frame shapes)
+    std::vector<Collider*> found_;            // grid candidates of one move
+    std::vector<Collider*> slots_;            // collider of each grid slot (null when free)
+    std::vector<uint32_t> free_slots_;
+    std::vector<Collider*> unindexed_;  // registered colliders the grid does not hold this frame
+    BroadPhase grid_;
+    int64_t index_frame_ = INT64_MIN;
+    bool broad_phase_ = true;
     uint32_t matrix_[LayerMask::kLayerCount];
     std::string names_[LayerMask::kLayerCount];
     uint64_t next_registration_ = 1;

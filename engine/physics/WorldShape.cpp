@@ -1,5 +1,6 @@
 #include "engine/physics/WorldShape.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 

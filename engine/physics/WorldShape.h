@@ -6,6 +6,8 @@
 // distance between a segment and a box, which minimises the (convex) distance along the segment
 // to float precision.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "engine/math/Vec.h"
@@ -55,6 +57,10 @@ struct WorldShape {
     // Gap and push-out direction of the capsule `from`-`to` of radius `r` against this shape;
     // `fallback` is the push direction when the cores coincide.
     Contact contact(Vec3 from, Vec3 to, float r, Vec3 fallback) const;
+    // A cheap bounds test: true only when the capsule `from`-`to` of radius `r` is certainly more
+    // than `gap` (>= 0) away from this shape, with room for rounding, so that contact() would
+    // report a separation of at least `gap`. False when unsure.
+    bool apart(Vec3 from, Vec3 to, float r, float gap) const;
     // The same shape moved by `delta`.
     WorldShape moved(Vec3 delta) const;
 
@@ -68,5 +74,24 @@ private:
     float segment_distance(Vec3 p, Vec3 q, float& t, Vec3& onSegment, Vec3& onBox) const;
     bool box_box(const WorldShape& o) const;
 };
+
+inline bool WorldShape::apart(Vec3 from, Vec3 to, float r, float gap) const {
+    // The gap between the two axis-aligned bounds is a lower bound of the distance between the
+    // shapes; contact() computes that distance to within a few units in the last place of the
+    // coordinates, far inside the tolerance below.
+    const Vec3 clo{std::min(from.x, to.x) - r, std::min(from.y, to.y) - r, std::min(from.z, to.z) - r};
+    const Vec3 chi{std::max(from.x, to.x) + r, std::max(from.y, to.y) + r, std::max(from.z, to.z) + r};
+    const float gx = std::max(std::max(lo.x - chi.x, clo.x - hi.x), 0.0f);
+    const float gy = std::max(std::max(lo.y - chi.y, clo.y - hi.y), 0.0f);
+    const float gz = std::max(std::max(lo.z - chi.z, clo.z - hi.z), 0.0f);
+    auto big = [](Vec3 l, Vec3 h) {
+        return std::max(
+            std::max(std::max(std::fabs(l.x), std::fabs(l.y)), std::max(std::fabs(l.z), std::fabs(h.x))),
+            std::max(std::fabs(h.y), std::fabs(h.z)));
+    };
+    const float scale = std::max(big(clo, chi), big(lo, hi));
+    const float limit = gap + 1e-4f * (1.0f + scale);
+    return gx * gx + gy * gy + gz * gz > limit * limit;
+}
 
 }  // namespace engine

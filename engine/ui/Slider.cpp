@@ -27,7 +27,12 @@ void Slider::set(float v, bool notify) {
         return;
     }
     float next = clamp(v);
-    if (next == value_) return;
+    // The same value still lays the fill out: a fill wired after the value was set, or placed
+    // full in the layout, shows the value from the first set on.
+    if (next == value_) {
+        update_visuals();
+        return;
+    }
     value_ = next;
     update_visuals();
     if (notify) onValueChanged.Invoke(value_);

@@ -116,6 +116,15 @@ TEST(ImageTest, BadBytesFailWithALogLine) {
         EXPECT_TRUE(img.pixels().empty()) << c.name;
         EXPECT_TRUE(capture.contains("image: ")) << c.name;
     }
+    // A chunk declaring far more bytes than there are: refused before the decoder sizes a buffer
+    // from it (a few hundred bytes used to make it ask for gigabytes).
+    std::vector<uint8_t> bomb = png;
+    const size_t idat = 8 + 25;  // the first chunk after the signature and the header chunk
+    ASSERT_EQ(std::string(bomb.begin() + idat + 4, bomb.begin() + idat + 8), "IDAT");
+    bomb[idat] = 0x7F, bomb[idat + 1] = 0xFF, bomb[idat + 2] = 0x00, bomb[idat + 3] = 0x00;
+    engine::log::Capture capture;
+    EXPECT_TRUE(Image::Decode(bomb).empty());
+    EXPECT_TRUE(capture.contains("PNG chunks run past the end")) << capture.text();
 }
 
 TEST(ImageTest, MissingFilesAndEmptyImagesFailCleanly) {

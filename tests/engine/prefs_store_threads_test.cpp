@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +38,10 @@ struct KindCase {
     const char* name;
     Kind written;
 };
+
+void PrintTo(const KindCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PreferencesKindTest : public PreferencesStoreTest, public ::testing::WithParamInterface<KindCase> {};
 

@@ -116,6 +116,74 @@ TEST_F(EnemyBehaviour, AHitPausesAnAttackerForPointEightSecondsAndAWalkerWalksOn
     EXPECT_EQ(state(attacker), "Attack") << "resumes once MoveContinue has run";
 }
 
+TEST_F(EnemyBehaviour, EachHitThatDoesNotKillBringsItsOwnRecoveryPointEightSecondsLater) {
+    // The attack animation is 1 s long, so its normalised time tells when it was last restarted.
+    BaseEnemy* e = SpawnKind(TestKind("twice", 50, 2.5f), {0, 0, 2.0f});
+    step(2);
+    ASSERT_EQ(state(e), "Attack");
+    const double t0 = scene->time().time;
+    auto stepTo = [&](double sinceFirstHit) {
+        while (scene->time().time - t0 < sinceFirstHit - 1e-6) step(1);
+    };
+    e->GetHit(1);
+    stepTo(0.5);
+    e->GetHit(1);
+    EXPECT_EQ(e->pendingMoveContinueCount(), 2);
+    stepTo(0.78);
+    EXPECT_EQ(state(e), "Beaten");
+    stepTo(0.82);
+    EXPECT_EQ(state(e), "Attack") << "the first hit's recovery runs 0.8 s after it, whatever came later";
+    EXPECT_EQ(e->pendingMoveContinueCount(), 1);
+    stepTo(1.25);
+    const float before = e->anim->normalizedTime();
+    EXPECT_GT(before, 0.4f);
+    stepTo(1.35);
+    EXPECT_EQ(state(e), "Attack");
+    EXPECT_LT(e->anim->normalizedTime(), 0.1f) << "the second hit's recovery restarts the attack at 1.3 s";
+    EXPECT_EQ(e->pendingMoveContinueCount(), 0);
+}
+
+TEST_F(EnemyBehaviour, PendingRecoveriesAreOnePerFrameOfHitsAndEndWithDeathOrRespawn) {
+    BaseEnemy* e = SpawnKind(TestKind("flurry", 5, 2.5f), {0, 0, 2.0f});
+    step(2);
+    e->GetHit(1);
+    e->GetHit(1);
+    EXPECT_EQ(e->pendingMoveContinueCount(), 1) << "hits of one frame recover together";
+    step(1);
+    e->GetHit(1);
+    EXPECT_EQ(e->pendingMoveContinueCount(), 2);
+    e->GetHit(5);
+    ASSERT_TRUE(e->isDead());
+    EXPECT_EQ(e->pendingMoveContinueCount(), 0) << "a dead enemy does not recover";
+    e->DestroyObj();
+
+    BaseEnemy* again = SpawnKind(TestKind("flurry", 50, 2.5f), {0, 0, 2.0f});
+    ASSERT_EQ(again, e) << "the pooled instance is reused";
+    EXPECT_EQ(again->pendingMoveContinueCount(), 0);
+}
+
+TEST_F(EnemyBehaviour, WithShortFramesTheRecoveryAfterTheLatestHitIsAlwaysKept) {
+    // At a quarter of the fixed step, a hit every frame asks for more recoveries than are kept; the
+    // oldest give way, never the latest, so the attack restarts 0.8 s after the last hit.
+    BaseEnemy* e = SpawnKind(TestKind("shortframes", 100000, 2.5f), {0, 0, 2.0f});
+    step(2);
+    ASSERT_EQ(state(e), "Attack");
+    const float dt = engine::kFixedStep / 4.0f;
+    const int hits = BaseEnemy::kMaxPendingMoveContinue + 12;
+    for (int i = 0; i < hits; ++i) {
+        scene->Step(dt);
+        e->GetHit(1);
+    }
+    EXPECT_EQ(e->pendingMoveContinueCount(), BaseEnemy::kMaxPendingMoveContinue);
+    const double lastHit = scene->time().time;
+    while (scene->time().time - lastHit < 0.78) scene->Step(dt);
+    EXPECT_EQ(state(e), "Attack") << "the kept earlier recoveries have run";
+    EXPECT_GT(e->pendingMoveContinueCount(), 0) << "the latest hit's recovery is still to come";
+    while (scene->time().time - lastHit < 0.81) scene->Step(dt);
+    EXPECT_EQ(e->pendingMoveContinueCount(), 0);
+    EXPECT_LT(e->anim->normalizedTime(), 0.03f) << "the attack restarted at the latest hit's recovery";
+}
+
 TEST_F(EnemyBehaviour, DeathPaysStarsShowsThePopUpDisablesTheBodyAndReturnsAfterTimeDestroy) {
     Quelvane::EnemyKind k = TestKind("three", 2, 2.5f, 3);
     k.timeDestroy = 1.5f;
@@ -155,6 +223,20 @@ TEST_F(EnemyBehaviour, DeathPaysStarsShowsThePopUpDisablesTheBodyAndReturnsAfter
     EXPECT_TRUE(e->gameObject().activeSelf());
     step_seconds(0.15f);
     EXPECT_FALSE(e->gameObject().activeSelf()) << "back in the pool timeDestroy after death";
+}
+
+TEST_F(EnemyBehaviour, AKillReachesTheQuestRecordsInTheFileWhileTheRunGoesOn) {
+    const int daily = engine::prefs().GetInt("daily_quest_KILLENEMY", 0);
+    const int achievement = engine::prefs().GetInt("process_achievementKILLENEMY", 0);
+    BaseEnemy* e = SpawnKind(TestKind("counted", 1, 2.5f), {0, 0, 20});
+    ASSERT_NE(e, nullptr);
+    e->GetHit(1);
+    ASSERT_TRUE(e->isDead());
+    ASSERT_EQ(gc->stateGame, GameState::Ingame);
+    auto reader = engine::PreferencesStore::open(dir.path());
+    ASSERT_TRUE(reader && reader->persistent());
+    EXPECT_EQ(reader->GetInt("daily_quest_KILLENEMY", 0), daily + 1);
+    EXPECT_EQ(reader->GetInt("process_achievementKILLENEMY", 0), achievement + 1);
 }
 
 TEST_F(EnemyBehaviour, OneDeathInThreeOnAverageAlsoPaysCoinsAsThatManyPickups) {

@@ -100,6 +100,22 @@ TEST_F(SessionTest, KillsRaiseTheLevelAndShortenTheSpawnInterval) {
     EXPECT_FLOAT_EQ(gc->timeGenEnemy, 0.5f);
 }
 
+TEST_F(SessionTest, TheRunsKillsAreCountedAcrossLevelsAndAfterTheLossAndStartAgainWithTheNextRun) {
+    StartRun();
+    Kill(15 + 25 + 2);  // levels 1 and 2 finished, two kills into level 3
+    EXPECT_EQ(gc->levelInGame, 3);
+    EXPECT_EQ(gc->runKills(), 42);
+    gc->CheckLose(1000);
+    gc->CheckLose(1000);
+    ASSERT_EQ(gc->stateGame, GameState::Lose);
+    Kill(2);  // an arrow still in flight
+    EXPECT_EQ(gc->runKills(), 44) << "a kill after the loss still counts";
+    gc->OnMenu();
+    EXPECT_EQ(gc->runKills(), 44) << "read on the way back to the menu";
+    StartRun();
+    EXPECT_EQ(gc->runKills(), 0);
+}
+
 TEST_F(SessionTest, TheFifteenthKillFinishesLevelOneAndTheHudShowsLevelTwo) {
     StartRun();
     Kill(14);

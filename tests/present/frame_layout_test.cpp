@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "present/FrameLayout.h"
 
 namespace {
@@ -15,6 +17,10 @@ struct LayoutCase {
     int drawW, drawH;
     SDL_Rect shown;
 };
+// Names the case in test listings.
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FrameLayoutTable : public ::testing::TestWithParam<LayoutCase> {};
 

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -98,6 +99,10 @@ struct OrderCase {
     const char* name;
     bool redFirst;
 };
+// Names the case in test listings.
+void PrintTo(const OrderCase& c, std::ostream* os) {
+    *os << c.name;
+}
 class DepthOrder : public RasterizerTest, public ::testing::WithParamInterface<OrderCase> {};
 
 TEST_P(DepthOrder, TheNearerFaceWinsAndCrossingFacesSplitWhereTheyMeet) {
@@ -134,6 +139,10 @@ struct ModeCase {
     bool drawnBehind;   // drawn where something nearer is already
     bool depthChanged;  // the depth buffer takes the new face's depth
 };
+// Names the case in test listings.
+void PrintTo(const ModeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 class DepthModes : public RasterizerTest, public ::testing::WithParamInterface<ModeCase> {};
 
 TEST_P(DepthModes, EachModeTestsAndWritesAsNamed) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -12,6 +13,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Visual.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiInput.h"
@@ -81,6 +84,10 @@ struct DepthCase {
     bool redNearer;
     bool redFirst;
 };
+// Names the case in test listings.
+void PrintTo(const DepthCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DepthOrderTest : public RendererTest, public ::testing::WithParamInterface<DepthCase> {};
 
@@ -191,6 +198,32 @@ TEST_F(RendererTest, WarmFramesMakeNoNewTextTexturesAndTheCacheStaysBounded) {
     for (int i = 0; i < 400; ++i) renderer->text().get("text " + std::to_string(i), 20, false);
     EXPECT_LE(renderer->text().size(), present::TextCache::kCapacity);
     EXPECT_NE(renderer->text().get("text 399", 20, false), nullptr) << "the newest entry is kept";
+}
+
+}  // namespace
+
+namespace {
+
+// A dimming backdrop that takes a press (the chest opening's whole-screen tap area) is drawn flat:
+// no raised lip and no band of shine across its top.
+TEST_F(RendererTest, APressableBackdropIsDrawnFlat) {
+    engine::GameObject* canvasObj = scene->CreateObject("Canvas");
+    canvasObj->AddComponent<engine::ui::Canvas>();
+    engine::GameObject* area = scene->CreateObject("TapArea", &canvasObj->transform());
+    area->AddComponent<engine::ui::RectTransform>()->Stretch();
+    auto* img = area->AddComponent<engine::ui::Image>();
+    img->sprite = "panel_dim";
+    img->color = engine::Color{0.2f, 0.3f, 0.5f, 1.0f};
+    area->AddComponent<engine::ui::Button>();
+    engine::Image shot = frame();
+    const int x = kWidth / 2;
+    auto top = shot.pixel(x, kHeight / 10), middle = shot.pixel(x, kHeight / 2);
+    // The panel's own shading changes by a few levels from top to bottom; a band of shine would
+    // lift the top by dozens.
+    EXPECT_LE(std::abs(int{top.r} - int{middle.r}) + std::abs(int{top.g} - int{middle.g}) +
+                  std::abs(int{top.b} - int{middle.b}),
+              15)
+        << "the top of the area looks like its middle";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The day counter: a new day begins when the UTC date differs from the last new day's, midnight
-// UTC being the boundary in every time zone; a clock turned back starts at most one new day and
-// never a second one for a date that already had its own; the start-up check runs the daily reset.
+// UTC being the boundary in every time zone; a date never has a second new day however the clock
+// moves, and a date that never had one gets it, even behind a date the clock once showed; the
+// start-up check runs the daily reset.
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ protected:
 
 struct NewDayCase {
     const char* name;
-    std::optional<int64_t> last;  // none: fresh installation
+    std::optional<int64_t> last;  // the last new day; none: fresh installation
     int64_t now;
     int offsetMinutes;
     bool newDay;
@@ -58,7 +59,10 @@ class NewDayRuleTest : public DailyLoginTest, public ::testing::WithParamInterfa
 
 TEST_P(NewDayRuleTest, TheUtcDateDecides) {
     const NewDayCase c = GetParam();
-    if (c.last) DataManager::lastDayLogin(*c.last);
+    if (c.last) {
+        clock.set(*c.last);
+        DataManager::SetNewDay();
+    }
     clock.set(c.now);
     clock.set_offset_minutes(c.offsetMinutes);
     EXPECT_EQ(DataManager::IsNewDay(), c.newDay);
@@ -114,30 +118,108 @@ TEST_F(DailyLoginTest, ATurnedBackClockNeverStartsASecondNewDayForADateThatHadOn
     EXPECT_FALSE(DataManager::IsNewDay());
     clock.set(Utc(2026, 5, 9, 18));  // and back again
     EXPECT_FALSE(DataManager::IsNewDay());
-    clock.set(Utc(2026, 5, 7, 18));  // further back
+    clock.set(Utc(2026, 5, 7, 18));  // further back, to a date that never had a new day
+    EXPECT_TRUE(DataManager::IsNewDay());
+    DataManager::SetNewDay();
+    clock.set(Utc(2026, 5, 10, 1));
+    EXPECT_FALSE(DataManager::IsNewDay());
+    clock.set(Utc(2026, 5, 7, 23));
     EXPECT_FALSE(DataManager::IsNewDay());
 
     clock.set(Utc(2026, 5, 11, 0, 0, 0, 1));  // the next real day
     EXPECT_TRUE(DataManager::IsNewDay());
     DataManager::SetNewDay();
-    EXPECT_EQ(DataManager::totalDayLogin(), 3);
+    EXPECT_EQ(DataManager::totalDayLogin(), 4);
 }
 
-TEST_F(DailyLoginTest, AnUnreadableStoredTimeIsLoggedAndHealedByTheNextNewDay) {
-    store().SetString("last_day_login", "yesterday");
-    clock.set(Utc(2026, 6, 1));
+TEST_F(DailyLoginTest, AClockRunFiveDaysAheadThenCorrectedStillGivesEveryRealDayItsNewDay) {
+    const int64_t first = Utc(2026, 9, 1, 10);
+    struct Start {
+        int64_t at;
+        int loginDays;
+    };
+    const Start starts[] = {
+        {first, 1},
+        {first + 5 * kDay, 2},  // the clock runs five days ahead
+        {first + 1 * kDay, 3},  // corrected
+        {first + 2 * kDay, 4},
+        {first + 3 * kDay, 5},
+        {first + 4 * kDay, 6},
+        {first + 5 * kDay + 3600000, 6},  // the date the wrong clock already had
+        {first + 6 * kDay, 7},
+    };
+    for (const Start& s : starts) {
+        clock.set(s.at);
+        StartGame();
+        EXPECT_EQ(DataManager::totalDayLogin(), s.loginDays) << DataManager::MillisecondToDateTime(s.at).day;
+        EXPECT_EQ(QuestManager::GetDailyQuestProgress(DailyQuestType::LOGIN), 1)
+            << "each new day resets the quests and counts its login once";
+    }
+}
+
+struct StoredLayoutCase {
+    const char* name;
+    std::optional<int64_t> last;    // "last_day_login" of an older version
+    std::optional<int64_t> latest;  // "latest_day_login" of an older version
+    int64_t now;
+    bool newDay;
+};
+
+void PrintTo(const StoredLayoutCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StoredLayoutTest : public DailyLoginTest, public ::testing::WithParamInterface<StoredLayoutCase> {};
+
+TEST_P(StoredLayoutTest, AStoreWithoutTheRecordOfDatesKeepsItsDays) {
+    const StoredLayoutCase c = GetParam();
+    if (c.last) DataManager::lastDayLogin(*c.last);
+    if (c.latest) store().SetString("latest_day_login", std::to_string(*c.latest));
+    clock.set(c.now);
+    EXPECT_EQ(DataManager::IsNewDay(), c.newDay);
+    if (c.newDay) {
+        DataManager::SetNewDay();
+        EXPECT_FALSE(DataManager::IsNewDay());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StoredLayoutTest,
+                         ::testing::Values(StoredLayoutCase{"NextDayAfterTheLastOnly", Utc(2026, 3, 1),
+                                                            std::nullopt, Utc(2026, 3, 2), true},
+                                           StoredLayoutCase{"SameDayAsTheLastOnly", Utc(2026, 3, 1, 8),
+                                                            std::nullopt, Utc(2026, 3, 1, 20), false},
+                                           StoredLayoutCase{"BeforeTheLastCountsAsHad", Utc(2026, 3, 10),
+                                                            Utc(2026, 3, 10), Utc(2026, 3, 4), false},
+                                           StoredLayoutCase{"BetweenTheLastAndAnAheadLatest", Utc(2026, 3, 2),
+                                                            Utc(2026, 3, 7), Utc(2026, 3, 3), true},
+                                           StoredLayoutCase{"OnTheAheadLatest", Utc(2026, 3, 2),
+                                                            Utc(2026, 3, 7), Utc(2026, 3, 7, 18), false},
+                                           StoredLayoutCase{"AfterTheAheadLatest", Utc(2026, 3, 2),
+                                                            Utc(2026, 3, 7), Utc(2026, 3, 8), true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DailyLoginTest, AnUnreadableRecordOfDatesIsLoggedAndRebuiltFromTheLastAndLatestNewDays) {
+    for (int64_t at : {Utc(2026, 4, 1), Utc(2026, 4, 6), Utc(2026, 4, 2)}) {  // ahead, then corrected
+        clock.set(at);
+        ASSERT_TRUE(DataManager::IsNewDay());
+        DataManager::SetNewDay();
+    }
+    store().SetString("day_login_granted", "20545:oops");
+    clock.set(Utc(2026, 4, 3));
     {
         engine::log::Capture log;
-        EXPECT_TRUE(DataManager::IsNewDay());
-        EXPECT_TRUE(log.contains("last_day_login"));
+        EXPECT_TRUE(DataManager::IsNewDay()) << "after the last new day and before the latest";
+        EXPECT_TRUE(log.contains("day_login_granted"));
     }
     DataManager::SetNewDay();
-    EXPECT_FALSE(DataManager::IsNewDay());
-    EXPECT_EQ(DataManager::lastDayLogin(), Utc(2026, 6, 1));
-
-    // A broken last time cannot reopen a day the latest new day already covers.
-    store().SetString("last_day_login", "99999999999999999999");
-    EXPECT_FALSE(DataManager::IsNewDay());
+    EXPECT_TRUE(DataManager::grantedDays().Contains(engine::days_from_civil(2026, 4, 3)))
+        << "the record is written anew";
+    for (int64_t had : {Utc(2026, 4, 6, 20), Utc(2026, 4, 1, 20), Utc(2026, 4, 3, 20)}) {
+        clock.set(had);
+        EXPECT_FALSE(DataManager::IsNewDay()) << DataManager::MillisecondToDateTime(had).day;
+    }
+    clock.set(Utc(2026, 4, 4));
+    EXPECT_TRUE(DataManager::IsNewDay());
 }
 
 TEST_F(DailyLoginTest, MillisecondsBecomeTheUtcDateAndTime) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,10 @@ struct ChangeCase {
     const char* flow;
     int event;
 };
+
+void PrintTo(const ChangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GameResChangeTest : public GameResTest, public ::testing::WithParamInterface<ChangeCase> {};
 

@@ -1,6 +1,6 @@
 // The events of play that advance the daily quests and achievements: each operation advances the
-// kinds it names, a daily quest stops at its requirement, kills are stored at a level passed, at
-// the end of a run and when the scene ends, and kinds missing from the tables are left alone.
+// kinds it names, a daily quest stops at its requirement, every kill reaches the file at once, and
+// kinds missing from the tables are left alone.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -72,13 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WiringCase{"Login", [](QuestManager& q) { q.OnLogin(); }, DailyQuestType::LOGIN, 1,
                    AchievementType::LOGIN, 1},
-        WiringCase{"KillsStoredWhenTheRunEnds",
+        WiringCase{"Kills",
                    [](QuestManager& q) {
                        for (int i = 0; i < 3; ++i) q.OnKill();
-                       q.OnRunEnded();
                    },
                    DailyQuestType::KILLENEMY, 3, AchievementType::KILLENEMY, 3},
-        WiringCase{"KillsStoredAtALevelPassed",
+        WiringCase{"KillsThenALevelPassed",
                    [](QuestManager& q) {
                        for (int i = 0; i < 15; ++i) q.OnKill();
                        q.OnLevelPassed(0.1f);
@@ -108,16 +108,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(QuestWiringTest, ADailyQuestStopsAtItsRequirementWhileItsAchievementKeepsCounting) {
     const int require = Daily(DailyQuestType::KILLENEMY).require;
     for (int i = 0; i < require + 50; ++i) quests->OnKill();
-    quests->OnRunEnded();
     EXPECT_EQ(Daily(DailyQuestType::KILLENEMY).Progress(), require);
     EXPECT_EQ(Achievement(AchievementType::KILLENEMY), require + 50);
 }
 
-TEST_F(QuestWiringTest, KillsOfARunCutShortAreStoredWhenTheSceneEnds) {
-    for (int i = 0; i < 4; ++i) quests->OnKill();
-    scene.reset();
-    EXPECT_EQ(QuestManager::GetDailyQuestProgress(DailyQuestType::KILLENEMY), 4);
-    EXPECT_EQ(store().GetInt("process_achievementKILLENEMY", 0), 4);
+TEST_F(QuestWiringTest, EachKillReachesTheFileAtOnceSoAKilledProcessLosesNone) {
+    for (int kills = 1; kills <= 3; ++kills) {
+        quests->OnKill();
+        // What a fresh process would read from the file now, with this one still running.
+        std::unique_ptr<engine::PreferencesStore> reader = engine::PreferencesStore::open(dir.path());
+        ASSERT_TRUE(reader && reader->persistent());
+        EXPECT_EQ(reader->GetInt("daily_quest_KILLENEMY", 0), kills);
+        EXPECT_EQ(reader->GetInt("process_achievementKILLENEMY", 0), kills);
+    }
 }
 
 TEST_F(QuestWiringTest, ClaimingADailyQuestCountsTowardTheDailyQuestAchievement) {
@@ -155,7 +158,6 @@ TEST_F(QuestWiringTest, ADayOfPlayCompletesEveryShippedDailyQuest) {
          ++i) {
         quests->OnLevelPassed(0.9f);
     }
-    quests->OnRunEnded();
     for (int i = 0; i < Daily(DailyQuestType::UPGRADE).require; ++i) quests->OnUpgradeBought();
     for (int i = 0; i < Daily(DailyQuestType::WATCH3ADS).require; ++i) quests->OnAdWatched();
     for (const DailyQuestData& q : quests->dailyQuestData) {

@@ -17,7 +17,7 @@ class HudTest : public qvtest::GameUiFixture {
 protected:
     UIInGame* hud() { return built.hud; }
     float bottomY() { return hud()->bottom->anchoredPosition.y; }
-    float cameraZ() { return rig.camera->gameObject().transform().localPosition.z; }
+    float cameraZ() { return rig.cameraMount->transform().localPosition.z; }
     bool groupActive(int g) { return hud()->popupUpgrade[static_cast<size_t>(g)]->activeSelf(); }
     float groupScale(int g) { return hud()->upgradeBtns[static_cast<size_t>(g)]->transform().localScale.x; }
     bool comboOn(int i) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "engine/anim/Animator.h"
@@ -36,6 +37,10 @@ struct TabCase {
     const char* tab;
     UIName screen;
 };
+// Names the case in test listings.
+void PrintTo(const TabCase& c, std::ostream* os) {
+    *os << c.tab;
+}
 
 class MenuTabTest : public MenuTest, public ::testing::WithParamInterface<TabCase> {};
 
@@ -52,11 +57,11 @@ TEST_P(MenuTabTest, TabShowsItsScreenAloneAndMovesTheHighlight) {
               find(std::string("Canvas/BottomUI/") + c.tab)->GetComponent<Quelvane::ButtonDown>());
 }
 
-INSTANTIATE_TEST_SUITE_P(Tabs, MenuTabTest,
-                         ::testing::Values(TabCase{"TabShop", UIName::SHOP},
-                                           TabCase{"TabSkill", UIName::SKILLS},
-                                           TabCase{"TabUpgrade", UIName::UPGRADES},
-                                           TabCase{"TabMain", UIName::MAIN}));
+INSTANTIATE_TEST_SUITE_P(
+    Tabs, MenuTabTest,
+    ::testing::Values(TabCase{"TabShop", UIName::SHOP}, TabCase{"TabSkill", UIName::SKILLS},
+                      TabCase{"TabUpgrade", UIName::UPGRADES}, TabCase{"TabMain", UIName::MAIN}),
+    [](const ::testing::TestParamInfo<TabCase>& info) { return std::string(info.param.tab); });
 
 TEST_F(MenuTest, OpensOnTheMainTabWithOneClick) {
     expectOnly(UIName::MAIN);
@@ -119,6 +124,10 @@ struct CountCase {
     int counted;
     bool burst;
 };
+// Names the case in test listings.
+void PrintTo(const CountCase& c, std::ostream* os) {
+    *os << "from " << c.start << " to " << c.end << (c.anim ? " shown" : " quiet");
+}
 
 class MenuCountUpTest : public MenuTest, public ::testing::WithParamInterface<CountCase> {};
 
@@ -141,7 +150,13 @@ INSTANTIATE_TEST_SUITE_P(Counts, MenuCountUpTest,
                          ::testing::Values(CountCase{0, -5, true, 0, false},
                                            CountCase{10, 60, true, 60, true},
                                            CountCase{10, 60, false, 60, false},
-                                           CountCase{60, 10, true, 10, false}));
+                                           CountCase{60, 10, true, 10, false}),
+                         [](const ::testing::TestParamInfo<CountCase>& info) {
+                             const CountCase& c = info.param;
+                             return "From" + std::to_string(c.start) + "To" +
+                                    (c.end < 0 ? "Minus" + std::to_string(-c.end) : std::to_string(c.end)) +
+                                    (c.anim ? "Shown" : "Quiet");
+                         });
 
 TEST_F(MenuTest, GemNotificationUsesTheGemBurst) {
     Quelvane::DataManager::OnAddGem.Invoke(0, 5, 0.0f, true);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "progression/QuestConfig.h"
 #include "tests/ui/MenuFixture.h"
@@ -184,6 +185,50 @@ TEST_F(QuestPanelTest, DailyMilestoneChestOnlyOncePointsReachIt) {
     // Claimed today: the chest cannot be taken twice.
     EXPECT_FALSE(press(btn));
     EXPECT_EQ(res(RES_type::GEM), 10);
+}
+
+// A quest claimed in the open panel that brings today's points to the milestone lets the milestone
+// chest respond at once, without the panel being opened again.
+TEST_F(QuestPanelTest, ClaimReachingTheMilestoneLetsItsChestRespondAtOnce) {
+    QuestManager::dailyMilestone(20);
+    complete(DailyQuestType::LOGIN);
+    openPanel();
+    engine::ui::Button* chest = buttonAt(std::string(kDaily) + "/Milestone/BtnClaimMilestone");
+    ASSERT_NE(chest, nullptr);
+    EXPECT_FALSE(chest->interactable) << "20 of 40 points";
+    ASSERT_TRUE(press(dailyRow(0) + "/BtnClaim"));
+    ASSERT_TRUE(press(std::string(kGift) + "/Panel/BtnClose"));
+    EXPECT_TRUE(chest->interactable) << "40 of 40 points after the claim";
+    ASSERT_TRUE(press(std::string(kDaily) + "/Milestone/BtnClaimMilestone"));
+    EXPECT_TRUE(shown("Canvas/Screens/ChestOpenUI"));
+    EXPECT_FALSE(chest->interactable) << "claimed today";
+}
+
+// Each bar's fill covers the part of the bar its value gives, from an empty bar at 0 (the fill is
+// laid out even when the value set is the one the slider already held).
+TEST_F(QuestPanelTest, ProgressBarsFillAsFarAsTheirValues) {
+    QuestManager::AddDailyQuestProgress(DailyQuestType::KILLENEMY, 1);
+    complete(DailyQuestType::LOGIN);
+    openPanel();
+    struct Bar {
+        std::string path;
+        float fill;
+    };
+    std::vector<Bar> bars{{std::string(kDaily) + "/Milestone/Fill", 1.0f / 5.0f},
+                          {std::string(kDaily) + "/Chest5Day/Fill", 0.0f}};
+    auto& rows = find(std::string(kDaily) + "/HoldAll")->transform().children();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const std::string row = dailyRow(static_cast<int>(i));
+        const std::string process = read(row + "/TxtProcess");
+        const float fill = process == "2/2" ? 1.0f : process == "1/2" ? 0.5f : 0.0f;
+        bars.push_back({row + "/Slider", fill});
+    }
+    for (const Bar& b : bars) {
+        auto* s = find(b.path)->GetComponent<engine::ui::Slider>();
+        auto* fill = s->fillRect.get();
+        ASSERT_NE(fill, nullptr) << b.path;
+        EXPECT_NEAR(fill->anchorMax.x - fill->anchorMin.x, b.fill, 1e-4f) << b.path;
+    }
 }
 
 TEST_F(QuestPanelTest, ShowingTheDailyTabCountsTheDayAfterDrawing) {

@@ -41,6 +41,9 @@ TEST_F(ResultTest, LoseSequenceShowsTheResultOverTheHud) {
     EXPECT_TRUE(built.hud->gameObject().activeSelf()) << "the HUD stays beneath";
     EXPECT_TRUE(built.topUI->gameObject().activeSelf());
     EXPECT_EQ(read(std::string(kPanel) + "/TxtPassedWaves"), "4");
+    // The level reached is called what the HUD calls it.
+    EXPECT_EQ(read(std::string(kPanel) + "/TxtLevelCaption"),
+              read(std::string(kHud) + "/Top/TxtLevelCaption"));
     EXPECT_EQ(read(std::string(kPanel) + "/TxtLootedMoney"), "37");
     EXPECT_EQ(result()->coinLoot, 37);
     EXPECT_TRUE(result()->btnClaimBonus->gameObject().activeSelf());

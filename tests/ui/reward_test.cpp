@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,10 @@ struct TitleCase {
     std::vector<GiftData> gifts;
     const char* title;
 };
+// Names the case in test listings.
+void PrintTo(const TitleCase& c, std::ostream* os) {
+    *os << c.gifts.size() << " gifts, titled " << c.title;
+}
 
 class RewardTitleTest : public RewardTest, public ::testing::WithParamInterface<TitleCase> {};
 
@@ -60,7 +65,10 @@ TEST_P(RewardTitleTest, PopupTitleAndTilesFollowTheGifts) {
 
 INSTANTIATE_TEST_SUITE_P(Titles, RewardTitleTest,
                          ::testing::Values(TitleCase{{kBig}, "Big Chest"}, TitleCase{{kGold, kGem}, "Reward"},
-                                           TitleCase{{kGold, kGem, kBig}, "Reward"}));
+                                           TitleCase{{kGold, kGem, kBig}, "Reward"}),
+                         [](const ::testing::TestParamInfo<TitleCase>& info) {
+                             return "Gifts" + std::to_string(info.param.gifts.size());
+                         });
 
 TEST_F(RewardTest, ListReusesItsTilesAndHidesTheExtraOnes) {
     Quelvane::RewardListUI* list = nullptr;
@@ -81,19 +89,23 @@ TEST_F(RewardTest, ListReusesItsTilesAndHidesTheExtraOnes) {
     EXPECT_TRUE(shown(std::string(kGift) + "/Panel/BtnX2"));
 }
 
-TEST_F(RewardTest, ClosingThePopupKeepsTheRewardAndRunsItsCallbackOnce) {
+// The popup keeps the callback given with the gifts and never runs it, whichever way it closes.
+TEST_F(RewardTest, ClosingThePopupKeepsTheRewardAndItsCallbackWithoutRunningIt) {
     int closed = 0;
     DataManager::ReceiveGift(true, false, "test", [&closed] { ++closed; }, {kGold, kGem});
     EXPECT_EQ(res(RES_type::GOLD), 100);
     EXPECT_EQ(res(RES_type::GEM), 5);
+    EXPECT_TRUE(static_cast<bool>(popup()->hideCb)) << "the callback is stored with the gifts";
     ASSERT_TRUE(press(std::string(kGift) + "/Panel/BtnClose"));
     EXPECT_FALSE(shown(kGift));
-    EXPECT_EQ(closed, 1);
     EXPECT_EQ(res(RES_type::GOLD), 100);
     EXPECT_EQ(res(RES_type::GEM), 5);
     UIManager::Instance->ShowUI(UIName::GIFTPOPUP, true, false);
     popup()->Hide(false);
-    EXPECT_EQ(closed, 1);
+    UIManager::Instance->ShowUI(UIName::GIFTPOPUP, true, false);
+    UIManager::Instance->ShowUI(UIName::MAIN, true, true);  // hidden with every other screen
+    EXPECT_EQ(closed, 0);
+    EXPECT_TRUE(static_cast<bool>(popup()->hideCb));
 }
 
 TEST_F(RewardTest, ChestWithOneRewardRevealsThenListsThenCloses) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "engine/audio/AudioSystem.h"
@@ -56,6 +57,10 @@ struct StoredCase {
     const char* soundText;
     int soundRestored;
 };
+// Names the case in test listings.
+void PrintTo(const StoredCase& c, std::ostream* os) {
+    *os << "music " << c.music << ", sound " << c.sound;
+}
 
 class SettingsStartTest : public SettingsTest, public ::testing::WithParamInterface<StoredCase> {
 protected:
@@ -88,7 +93,12 @@ INSTANTIATE_TEST_SUITE_P(Stored, SettingsStartTest,
                          ::testing::Values(StoredCase{1.0f, 1, "On", 1.0f, "On", 1},
                                            StoredCase{0.5f, 1, "On", 1.0f, "On", 1},
                                            StoredCase{0.0f, 0, "Off", 0.0f, "Off", 0},
-                                           StoredCase{1.0f, 0, "On", 1.0f, "Off", 0}));
+                                           StoredCase{1.0f, 0, "On", 1.0f, "Off", 0}),
+                         [](const ::testing::TestParamInfo<StoredCase>& info) {
+                             const StoredCase& c = info.param;
+                             return "MusicTenths" + std::to_string(static_cast<int>(c.music * 10.0f)) +
+                                    "Sound" + std::to_string(c.sound);
+                         });
 
 TEST_F(SettingsTest, MusicStoredOffIsStoppedWhenThePanelFirstOpens) {
     // The music plays, and then the stored setting says off (the panel has never been opened).

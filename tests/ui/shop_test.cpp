@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "progression/DataManager.h"
 #include "progression/ItemUpgrade.h"
 #include "progression/PackGemProgress.h"
 #include "tests/ui/MenuFixture.h"
+#include "ui/PackChest.h"
 #include "ui/PackGem.h"
+#include "ui/PackGold.h"
 #include "ui/ShopUI.h"
 #include "ui/UIManager.h"
 #include "ui/UpgradeUI.h"
@@ -69,6 +72,10 @@ struct BuyCase {
     bool chest;  // the first chest pack, else the first resource pack
     int offset;  // balance minus price (below 0: it cannot be paid)
 };
+// Names the case in test listings.
+void PrintTo(const BuyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ShopBuyTest : public ShopTest, public ::testing::WithParamInterface<BuyCase> {};
 
@@ -182,6 +189,73 @@ TEST_F(ShopTest, UpgradeGroupSelectionSurvivesAndReselectingIsSilent) {
     EXPECT_EQ(up->currBtnSelect, 2);
     EXPECT_TRUE(shown(std::string(kUp) + "/Group2"));
     EXPECT_FALSE(shown(std::string(kUp) + "/Group1"));
+}
+
+}  // namespace
+
+namespace {
+
+// Opened over another screen by a plus button of the top bar, the shop has a close button that
+// goes back to that screen; opened as a tab of the menu it is the screen itself and has none.
+TEST_F(ShopTest, ShopOverAScreenClosesBackToItAndAsATabHasNoClose) {
+    struct Case {
+        const char* tab;
+        const char* plus;
+        UIName under;
+    };
+    for (Case c : {Case{"Canvas/BottomUI/TabMain/Btn", "Canvas/TopUI/BtnPlusCoin", UIName::MAIN},
+                   Case{"Canvas/BottomUI/TabUpgrade/Btn", "Canvas/TopUI/BtnPlusGem", UIName::UPGRADES}}) {
+        SCOPED_TRACE(c.plus);
+        ASSERT_TRUE(press(c.tab));
+        ASSERT_TRUE(press(c.plus));
+        step(1);
+        ASSERT_TRUE(shown(std::string(kShop) + "/BtnClose"));
+        ASSERT_TRUE(press(std::string(kShop) + "/BtnClose"));
+        EXPECT_FALSE(shown(kShop));
+        EXPECT_TRUE(UIManager::Instance->GetUI(c.under)->gameObject().activeInHierarchy());
+    }
+    openShop();
+    EXPECT_TRUE(shown(kShop));
+    EXPECT_FALSE(shown(std::string(kShop) + "/BtnClose")) << "the shop tab is a screen of its own";
+}
+
+// Every pack shows beside its price the icon of the resource it is paid with (the gem pouch is
+// paid in gold, the gold packs in gems, one chest in gold).
+TEST_F(ShopTest, EachPriceShowsTheResourceItIsPaidWith) {
+    ShopUI* shop = openShop();
+    ASSERT_NE(shop, nullptr);
+    const auto& gold = dataManager->packGold.data;
+    ASSERT_EQ(shop->listPackGold.size(), gold.size());
+    bool paidInGold = false;
+    for (size_t i = 0; i < gold.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(shop->listPackGold[i]->imgIconPrice.get(), nullptr);
+        EXPECT_EQ(shop->listPackGold[i]->imgIconPrice->sprite, dataManager->GetSprite(gold[i].typePrice));
+        paidInGold = paidInGold || gold[i].typePrice == RES_type::GOLD;
+    }
+    EXPECT_TRUE(paidInGold) << "the table has a pack paid in gold (the case that showed a gem)";
+    const auto& chests = dataManager->packChest.data;
+    for (size_t i = 0; i < chests.size(); ++i)
+        EXPECT_EQ(shop->listPackChest[i]->imgIconPrice->sprite, dataManager->GetSprite(chests[i].typePrice))
+            << i;
+}
+
+// The top bar's counters follow every change of gold and gems, whatever makes it: a gift, a
+// chest, or a change of the balance made elsewhere.
+TEST_F(ShopTest, TopBarCountersFollowEveryBalanceChange) {
+    using Quelvane::DataManager;
+    using Quelvane::GiftData;
+    DataManager::ReceiveGift(true, false, "test", {}, {GiftData{RES_type::GOLD, 120, "Gold"}});
+    step(1);
+    EXPECT_EQ(topGold(), "120");
+    DataManager::OpenChest(false, "test",
+                           {GiftData{RES_type::GEM, 7, "Gems"}, GiftData{RES_type::GOLD, 30, "Gold"}});
+    step(1);
+    EXPECT_EQ(topGold(), "150");
+    EXPECT_EQ(topGems(), "7");
+    zephra::sdk::GameRes::AddRes(RES_type::GEM, -2, "test", false, 0, {});
+    step(1);
+    EXPECT_EQ(topGems(), "5");
 }
 
 }  // namespace
