@@ -139,6 +139,10 @@ void SimAds::pump() {
     admobMyLow_->pump();
 }
 
+bool SimAds::fullScreenUp() const {
+    return sdk_->fullScreenAd().up || admobMy_->fullScreenAd().up || admobMyLow_->fullScreenAd().up;
+}
+
 SimAds::Totals SimAds::totals() const {
     Totals t;
     if (ads_) {

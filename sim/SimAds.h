@@ -82,6 +82,9 @@ public:
     // Totals so far (differences of two give a run's).
     Totals totals() const;
     bool skipRewarded() const { return settings_.skipRewarded; }
+    // Whether one of the stand-ins has a full-screen ad up (the app is then out of the
+    // foreground: its frames wait, as a phone's do while an ad's own screen is on top).
+    bool fullScreenUp() const;
 
 private:
     SimAdSettings settings_;

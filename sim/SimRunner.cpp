@@ -41,13 +41,15 @@ std::map<std::string, int> adRequests(const zephra::sdk::AdsHelper* ads) {
 
 // Steps one frame and moves the wall clock with it (16.666 ms a frame, kept exact over time; moves
 // of the clock made in between, such as a script's, are kept), then releases the ad SDK's events
-// that fell due (they reach the game through its callback queue on the next frame).
+// that fell due (they reach the game through its callback queue on the next frame it runs).
 class Stepper {
 public:
     Stepper(engine::Scene& scene, engine::FakeClock& clock, SimAds* ads = nullptr)
         : scene_(scene), clock_(clock), ads_(ads) {}
     void step() {
-        scene_.Step(engine::kFixedStep);
+        // While an ad's own screen is up the app is in the background and its frames wait (the
+        // clock and the ad stand-ins go on); the ad's outcomes reach it when it comes back.
+        if (!ads_ || !ads_->fullScreenUp()) scene_.Step(engine::kFixedStep);
         ++frames_;
         const int64_t elapsed = frames_ * 1000 / 60;
         clock_.advance_ms(elapsed - elapsedMs_);

@@ -340,7 +340,9 @@ bool SDKManager::isShowRate(int level) const {
     if (list.empty()) return false;
     if (list.front() != ',') list.insert(list.begin(), ',');
     if (list.back() != ',') list.push_back(',');
-    return list.find("," + std::to_string(level) + ",") != std::string::npos;
+    char needle[16];
+    std::snprintf(needle, sizeof needle, ",%d,", level);
+    return list.find(needle) != std::string::npos;
 }
 
 bool SDKManager::showRate() {

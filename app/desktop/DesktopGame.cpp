@@ -364,8 +364,11 @@ void DesktopGame::frame(double realSeconds) {
             script_->update(engine::kFixedStep, *this);
             if (script_->finished()) quit_ = true;
         }
-        scene_->Step(engine::kFixedStep);
+        // While a test ad's screen is up the app is in the background, as on a phone: its frames
+        // wait (the ad stand-ins and the clock go on) and the ad's outcomes arrive when it is back.
+        if (!adCovering_) scene_->Step(engine::kFixedStep);
         stepAds();
+        followAds();
         if (pendingKeyUp_ != 0) {
             router_->key(pendingKeyUp_, false);
             pendingKeyUp_ = 0;

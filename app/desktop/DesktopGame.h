@@ -25,7 +25,7 @@ class Scene;
 namespace host::adnet {
 class SimMediationSdk;
 class SimAdmobMyPlugin;
-}
+}  // namespace host::adnet
 
 namespace qvapp {
 

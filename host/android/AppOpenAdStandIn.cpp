@@ -156,7 +156,7 @@ host::adnet::FullScreenAd AppOpenAdStandIn::fullScreenAd() const {
     ad.up = true;
     ad.format = host::adnet::AdFormat::Interstitial;
     ad.adUnitId = aid_;
-    ad.networkName = "App open (Android)";
+    ad.networkName = "App open";
     ad.placement = "app_open";
     ad.countdownSeconds = settings_.countdown_seconds;
     const double elapsed = std::chrono::duration<double>(Clock::now() - shownAt_).count();
