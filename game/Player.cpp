@@ -99,7 +99,8 @@ engine::GameObject* Player::orbitPivot() const {
 
 engine::Camera* Player::camera() const {
     if (engine::GameObject* cam = m_Camera.get()) {
-        if (auto* c = cam->GetComponent<engine::Camera>()) return c;
+        // The drawing camera is on the camera object or on a child of it (the lens).
+        if (auto* c = cam->GetComponentInChildren<engine::Camera>()) return c;
     }
     return engine::Camera::main(scene());
 }

@@ -88,41 +88,14 @@ std::optional<DesktopOptions> parse_desktop_options(const std::vector<std::strin
             o.fullscreen = true;
         } else if (a == "--demo") {
             o.demo = true;
-           "                [--no-pause-on-focus-loss] [--no-splash] [--demo] [--backend URL]\n"
-           "                [--country CC] [--language LL] [--ads-id ID] [--remote-config URL]\n"
-           "                [--ads-profile FILE] [--ads-config FILE] [--ads-trace FILE]\n"
-           "                [--test-store [--test-store-profile FILE]]\n"
-           "  --data-dir DIR            folder of the stored progress (default $XDG_DATA_HOME/quelvane)\n"
-           "  --seed N                  whole number of at least 0 for the game's random numbers\n"
-           "  --size WxH                window size in pixels, each side 64 to 4096 (default 540x960)\n"
-           "  --fullscreen              starts fullscreen (F11 toggles)\n"
-           "  --script FILE             plays a script of commands (press, wait, until, tap, clock, key,\n"
-           "                            screenshot, dump, settle, focus), then quits\n"
-           "  --screenshot PATH         writes a PNG of the picture after --screenshot-at game seconds\n"
-           "                            (without a display the game then quits, unless a script or\n"
-           "                            --quit-after keeps it going)\n"
-           "  --screenshot-at SECONDS   game seconds of play, at least 0 (default 1); needs --screenshot\n"
-           "  --quit-after SECONDS      quits after that many game seconds of play, at least 0\n"
-           "  --no-pause-on-focus-loss  a run goes on when the window loses focus\n"
-           "  --no-splash               skips the 3 s splash at start\n"
-           "  --demo                    the renderer's demo arena instead of the game\n"
-           "  --backend URL             base of the backend event log, http(s), for example\n"
-           "                            http://127.0.0.1:PORT/api (default none: events stay queued)\n"
-           "  --remote-config URL       address of the remote configuration document (https, or http\n"
-           "                            on this machine; default none: the built-in values)\n"
-           "  --country CC              country code the device reports (default none: the game asks\n"
-           "                            and none comes); only a fresh data folder takes it\n"
-           "  --language LL             the device's language (default the locale's)\n"
-           "  --ads-id ID               the device's advertising identifier (default a random one)\n"
-           "  --ads-profile FILE        profile of the simulated ad networks (JSON; default built in)\n"
-           "  --ads-config FILE         the three remote advertising keys as one JSON document\n"
-           "  --ads-trace FILE          writes one JSON line per ad request (place, verdict, rule)\n"
-           "  --test-store              connects the host test store to the purchase manager\n"
-           "  --test-store-profile FILE its profile (JSON) instead of the built-in one\n"
-           "Without a display the game refuses to start unless --screenshot or --script is given or\n"
-           "SDL_VIDEODRIVER names the driver to use (SDL_VIDEODRIVER=dummy runs without a display).\n"
-           "exit codes: 0 done, 1 could not start, 2 a bad option, 3 a script command failed,\n"
-           "            4 the --screenshot picture was not written\n";
+        } else if (a == "--no-splash") {
+            o.splash = false;
+        } else if (a == "--test-store") {
+            o.testStore = true;
+        } else if (a == "--test-store-profile") {
+            if (!value()) return std::nullopt;
+            o.testStoreProfile = v;
+            o.testStore = true;
         } else if (a == "--no-pause-on-focus-loss") {
             o.pauseOnFocusLoss = false;
         } else if (a == "--data-dir") {

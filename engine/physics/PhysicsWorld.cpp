@@ -30,6 +30,7 @@ PhysicsWorld::PhysicsWorld() {
     scratch_.reserve(256);
     found_.reserve(256);
     slots_.reserve(1024);
+    free_slots_.reserve(1024);
     unindexed_.reserve(1024);
 }
 
@@ -41,6 +42,8 @@ void PhysicsWorld::add(Collider* c) {
     if (free_slots_.empty()) {
         c->slot_ = static_cast<uint32_t>(slots_.size());
         slots_.push_back(c);
+        // Every slot can come free at once: the free list never grows during play.
+        if (free_slots_.capacity() < slots_.capacity()) free_slots_.reserve(slots_.capacity());
         grid_.reserve_slots(static_cast<uint32_t>(slots_.size()));
     } else {
         c->slot_ = free_slots_.back();

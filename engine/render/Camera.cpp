@@ -39,7 +39,9 @@ bool Camera::WorldToScreenPoint(Vec3 world, Vec2& screen, float& depth) const {
 }
 
 Camera* Camera::main(Scene& scene) {
-    std::vector<GameObject*> found;
+    // Asked every frame by some callers: the list keeps its room between calls.
+    thread_local std::vector<GameObject*> found;
+    found.clear();
     scene.FindWithTag("MainCamera", found);
     for (GameObject* g : found) {
         if (!g->activeInHierarchy()) continue;

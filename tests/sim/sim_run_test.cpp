@@ -111,7 +111,7 @@ TEST_F(SimRunTest, SameSeedReplaysTheSameWorldAndAnotherSeedDoesNot) {
 // The stored hash of seed 7 after one minute of play. A change here means the game now plays
 // differently: if that was meant, print the new value and store it with the change that caused it.
 TEST_F(SimRunTest, GoldenHashOfASeededMinute) {
-    constexpr uint64_t kGolden = 0ULL;  // re-recorded below
+    constexpr uint64_t kGolden = 14563769547371378991ULL;
     uint64_t h = play(7, 3600);
     std::printf("world hash of seed 7 after 3600 frames: %llu\n", static_cast<unsigned long long>(h));
     EXPECT_EQ(h, kGolden);
