@@ -23,7 +23,7 @@ data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT INT TERM
 for f in screenshot-menu.png screenshot-quests.png screenshot-run.png; do rm -f "$out/$f"; done
 # The script writes its pictures into the folder the program runs in.
-if ! (cd "$out" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$prog" --data-dir "$data" \
+if ! (cd "$out" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$prog" --no-splash --data-dir "$data" \
     --script "$root/docs/screenshots.txt" >"$data/log.txt" 2>&1); then
     cat "$data/log.txt" >&2
     echo "readme-pictures: the game failed while making the pictures" >&2
