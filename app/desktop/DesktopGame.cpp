@@ -205,6 +205,15 @@ void DesktopGame::buildScene() {
 void DesktopGame::fit() {
     present::Renderer::FitScene(*scene_, window_.width(), window_.height());
     router_->setView(window_.layout(), window_.windowWidth(), window_.windowHeight());
+    // Fitting gave the UI the whole picture again.
+    bannerInset_.invalidate();
+    followBanner();
+}
+
+void DesktopGame::followBanner() {
+    if (!scene_) return;
+    static const host::adnet::BannerView kNone{};
+    bannerInset_.apply(*scene_, adOverlay_ ? adOverlay_->banner() : kNone, window_.width(), window_.height());
 }
 
 bool DesktopGame::press(const std::string& path) {
@@ -255,9 +264,10 @@ bool DesktopGame::key(const std::string& name) {
 }
 
 bool DesktopGame::screenshot(const std::string& path) {
+    if (adOverlay_) adOverlay_->update();
+    followBanner();
     renderer_.draw(*scene_);
     if (adOverlay_) {
-        adOverlay_->update();
         adOverlay_->draw(window_.renderer(), renderer_.text(), window_.width(), window_.height());
     }
     return present::Screenshot::Save(window_.renderer(), path);
@@ -310,6 +320,7 @@ void DesktopGame::stepAds() {
 void DesktopGame::followAds() {
     if (!adOverlay_) return;
     adOverlay_->update();
+    followBanner();
     const bool covering = adOverlay_->covering();
     // A press held when the ad came up must not click the game once it goes.
     if (covering && !adCovering_) router_->releaseAll();

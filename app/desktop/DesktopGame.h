@@ -11,6 +11,7 @@
 #include "app/desktop/ShiftedClock.h"
 #include "host/services/PlatformStandIns.h"
 #include "present/AudioDevice.h"
+#include "present/BannerInset.h"
 #include "present/FrameStepper.h"
 #include "present/GameWindow.h"
 #include "present/InputRouter.h"
@@ -57,6 +58,8 @@ private:
     void frame(double realSeconds);
     // Follows the test-ad screen: input taken from the game while an ad is up, sound held.
     void followAds();
+    // Lays the UI out around the banner the overlay read last (its strip is kept clear).
+    void followBanner();
     // Moves the ad SDK's frame clock one step and raises its due events (headless only).
     void stepAds();
 
@@ -76,6 +79,8 @@ private:
     // The in-house AdMob plugins (networks 0 and 10), made and run like the mediation SDK.
     std::unique_ptr<host::adnet::SimAdmobMyPlugin> admobSdk_, admobLowSdk_;
     std::unique_ptr<present::TestAdOverlay> adOverlay_;
+    // Keeps the shown banner's strip out of the UI's safe area.
+    present::BannerInset bannerInset_;
     bool adCovering_ = false;
     // The app is in the foreground (the window has, or never lost, its focus).
     bool inForeground_ = true;
