@@ -92,6 +92,32 @@ TEST_F(DesktopAdsProgramTest, TheInRunInterstitialIsDrawnOverTheGameAndClosesAft
     EXPECT_LT(away, back);
 }
 
+TEST_F(DesktopAdsProgramTest, TheMenuTopBarLiesBelowTheShownBannerStrip) {
+    const fs::path profile = write("p.json", R"({"init_ms": [300, 300],
+        "banner": {"fill": 1, "latency_ms": [300, 300], "sources": {"Google AdMob": 1}},
+        "interstitial": {"fill": 0}, "rewarded": {"fill": 0}})");
+    const fs::path menu = dir.path() / "menu.png";
+    const fs::path script = write("s.txt", "wait 4\nscreenshot " + menu.string() + "\n");
+    std::string out;
+    ASSERT_EQ(run("--data-dir " + (dir.path() / "data").string() + " --ads-profile " + profile.string() +
+                      " --script " + script.string(),
+                  out),
+              0)
+        << out;
+    engine::Image m = engine::Image::Load(menu);
+    ASSERT_FALSE(m.empty());
+    host::adnet::BannerView top;
+    top.visible = top.filled = true;
+    top.position = host::adnet::BannerPosition::TopCenter;
+    const SDL_FRect strip =
+        present::TestAdOverlay::BannerRect(top, 540, 960, present::TestAdOverlay::DpiFor(540));
+    // The banner's light strip on top, the bar's dark panel (70 pixels tall here) right under it.
+    const auto s = m.pixel(270, static_cast<int>(strip.h * 0.2f));
+    EXPECT_TRUE(s.r > 215 && s.g > 215 && s.b > 215) << "the banner shows";
+    EXPECT_TRUE(near(m.pixel(270, static_cast<int>(strip.h) + 35), 42, 49, 71))
+        << "the top bar lies below it";
+}
+
 TEST_F(DesktopAdsProgramTest, ABadProfileStopsTheProgramNamingTheField) {
     std::string out;
     const fs::path profile = write("bad.json", R"({"rewarded": {"reward_completion": 3}})");
