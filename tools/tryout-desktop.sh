@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Plays the desktop game the way a new player would, in a real X window with real mouse and key
-# events: menu -> run (taps, an upgrade bought, a combo button, pause by Escape and by focus loss,
+# events (test ads that come up are watched to the end of their countdown and closed with their X):
+# menu -> run (taps, an upgrade bought, a combo button, pause by Escape and by focus loss,
 # the stick on foot by mouse drag and by keys) -> result -> Continue -> menu; settings switched off,
 # the window closed, the game started again on the same data folder and the switches still off;
 # the sound written to a file is checked for music and effects (and for silence once switched off).
@@ -239,12 +240,13 @@ stop_game() {  # stop_game NAME: waits for the game to end; its exit code in $GA
   GAME_PID=""
 }
 click() {  # click X Y [seconds to wait after]
+  close_ads
   xdotool mousemove --window "$W" "$1" "$2"
   sleep 0.05
   xdotool click 1
   sleep "${3:-0.6}"
 }
-key() { xdotool key --window "$W" "$1"; sleep "${2:-0.6}"; }
+key() { close_ads; xdotool key --window "$W" "$1"; sleep "${2:-0.6}"; }
 shot() { python3 "$HELPER" shot "$W" "$OUT/$1.png"; }
 pixel() { python3 "$HELPER" pixel "$W" "$1" "$2"; }
 region() { python3 "$HELPER" region "$W" "$@"; }
@@ -271,11 +273,64 @@ is() {  # is KIND X Y
     panel) [ "$r" -lt 70 ] && [ "$g" -lt 80 ] && [ "$b" -lt 100 ] ;;  # a dark popup panel
     sky) [ "$b" -gt 180 ] && [ "$b" -gt "$r" ] ;;
     bar) [ "$r" -lt 30 ] && [ "$g" -lt 30 ] && [ "$b" -lt 40 ] ;;  # the dark bars beside the picture
+    strip) [ "$r" -gt 215 ] && [ "$g" -gt 215 ] && [ "$b" -gt 225 ] ;;  # the test banner's light strip
   esac
 }
+near() {  # near X Y R G B: the pixel is that colour, give or take 10 in each channel
+  local r g b
+  read -r r g b < <(pixel "$1" "$2")
+  [ $((r - $3)) -le 10 ] && [ $(($3 - r)) -le 10 ] && [ $((g - $4)) -le 10 ] && [ $(($4 - g)) -le 10 ] &&
+    [ $((b - $5)) -le 10 ] && [ $(($5 - b)) -le 10 ]
+}
+# A full-screen test ad: its backdrop's colours at the top and in the bottom corner, and its yellow
+# "TEST AD" label (the banner's "AD" label is the same yellow, on a light strip).
+ad_up() { near 270 5 25 29 57 && near 4 955 10 12 26 && near 25 52 255 214 64; }
+ADS_CLOSED=0
+press_close() {
+  xdotool mousemove --window "$W" $AD_CLOSE
+  sleep 0.05
+  xdotool click 1
+  sleep 1
+}
+# Closes the test ad up now, if any, the way a player does: its countdown (5 s for an interstitial)
+# is waited out and its X pressed. A rewarded ad counts down 15 s and asks before an early close:
+# the question is answered "Keep watching" and the X pressed again once the video has ended.
+close_ads() {
+  ad_up || return 0
+  say "   a test ad is up: waiting for its countdown, then closing it"
+  shot "ad-$ADS_CLOSED"
+  ADS_CLOSED=$((ADS_CLOSED + 1))
+  sleep 5.5
+  press_close
+  ad_up || return 0
+  xdotool mousemove --window "$W" $AD_KEEP
+  sleep 0.05
+  xdotool click 1
+  sleep 10
+  local i
+  for ((i = 0; i < 5; i++)); do
+    press_close
+    ad_up || return 0
+    sleep 1
+  done
+  bad "a test ad closes with its X after its countdown"
+}
+# While the test banner shows, its strip is kept clear of the game's widgets: what hangs from the top
+# moves down by the strip's height (77 pixels at 540 x 960: the top bar and its settings panel),
+# what is centred by half of it (the pause panel).
+banner_up() {  # banner_up [PICTURE_X PICTURE_W]: the banner's light strip across the picture's top
+  is strip $((${1:-0} + 10)) 8 && is strip $((${1:-0} + ${2:-540} - 10)) 8
+}
+top_bar() { if banner_up; then echo "$1 $(($2 + 77))"; else echo "$1 $2"; fi; }
+mid() { if banner_up; then echo "$1 $(($2 + 38))"; else echo "$1 $2"; fi; }
+# The same in the 394 x 700 picture of the 1000 x 700 window (at x 303; a 56-pixel strip).
+wide_top() { if banner_up 303 394; then echo "$1 $(($2 + 56))"; else echo "$1 $2"; fi; }
+wide_mid() { if banner_up 303 394; then echo "$1 $(($2 + 28))"; else echo "$1 $2"; fi; }
+open_at() { ! is panel "$@"; }  # no popup panel over that place
 wait_for() {  # wait_for KIND X Y SECONDS
   local i
   for ((i = 0; i < $4 * 5; i++)); do
+    close_ads
     is "$1" "$2" "$3" && return 0
     sleep 0.2
   done
@@ -284,9 +339,11 @@ wait_for() {  # wait_for KIND X Y SECONDS
 
 # Where things are in the 540 x 960 window.
 PLAY="270 745"; PLAY_FACE="160 775"
-SETTINGS="505 35"; SETTINGS_CLOSE="441 290"
-MUSIC="325 390"; MUSIC_BG="330 405"; SOUND="325 470"; SOUND_BG="330 485"
-POPUP_SPOT="100 330"      # inside the settings and pause panels, sky without them
+SETTINGS_AT="505 35"; SETTINGS_CLOSE="441 255"   # the settings button without a banner over the bar
+AD_CLOSE="488 52"         # a full-screen test ad's close button
+AD_KEEP="170 539"         # "Keep watching" on a rewarded ad's early-close question
+MUSIC="325 355"; MUSIC_BG="330 370"; SOUND="325 435"; SOUND_BG="330 450"
+POPUP_SPOT="100 400"      # inside the settings and pause panels (with the banner or not)
 RESUME="270 480"
 DEFENSE_TAB="445 925"; DEFENSE_TAB_OPEN="480 690"
 BUY_ROW1="430 755"; VALUE_ROW1="250 740 80 30"
@@ -303,21 +360,22 @@ sleep 3  # the menu music plays on its own for a while
 shot menu
 check "the main menu shows its Play button" is green $PLAY_FACE
 click $PLAY 2
-check "Play starts a run" logged first "analytics event start_game_lv"
-check "the run shows the arena sky, no popup" is sky $POPUP_SPOT
+check "Play starts a run" logged first "fir log[12] event=start_game_lv"
+check "the run shows the arena, no popup" open_at $POPUP_SPOT
 for p in "150 650" "390 640" "270 600" "120 700" "420 700"; do click $p 0.3; done  # taps on enemies coming in
 key Escape 1
 check "Escape pauses the run" is panel $POPUP_SPOT
 shot paused
 key Escape 1
-check "Escape again resumes it" is sky $POPUP_SPOT
+check "Escape again resumes it" open_at $POPUP_SPOT
 python3 "$HELPER" unfocus
 sleep 1
 check "losing the focus pauses the run" is panel $POPUP_SPOT
 xdotool windowfocus "$W" 2>/dev/null
 sleep 0.5
-click $RESUME 1
-check "Resume (mouse) resumes it" is sky $POPUP_SPOT
+close_ads  # the app-open ad of the return, if one came
+click $(mid $RESUME) 1
+check "Resume (mouse) resumes it" open_at $POPUP_SPOT
 click $DEFENSE_TAB 1.5
 check "the Defense upgrade group opens" is blue $DEFENSE_TAB_OPEN
 shot upgrades
@@ -333,7 +391,7 @@ shot bought
 if wait_for orange $COMBO1_FACE 90; then
   ok "the combo gauge fills and enables combo button 1"
   click $COMBO1 1
-  check "combo button 1 asks for its rewarded ad" logged first "showGift where=bonus_money_game_completed"
+  check "combo button 1 asks for its rewarded ad" logged first "fir log[12] event=show_ads_reward_call"
 else
   bad "the combo gauge fills and enables combo button 1"
 fi
@@ -344,7 +402,13 @@ say "   waiting for the tower to fall (an idle tower lasts about two minutes), A
 read -r sx sy <<<"$STICK"
 xdotool keydown --window "$W" a
 # Watched from one process at 30 checks a second: the time on foot can be short.
-if python3 "$HELPER" watch "$W" $((sx - 70)) "$sy" 198 400; then
+# A test ad coming up meanwhile is closed between the watches.
+seen=no
+for _ in $(seq 40); do
+  if python3 "$HELPER" watch "$W" $((sx - 70)) "$sy" 198 10; then seen=yes; break; fi
+  close_ads
+done
+if [ "$seen" = yes ]; then
   ok "the tower falls and the stick shows, pushed left by the held A"
   shot on-foot-key
   xdotool keyup --window "$W" a
@@ -366,9 +430,10 @@ if wait_log first "complete_game_lv" 120; then
   ok "the run ends on the result screen"
   sleep 1.5
   shot result
-  check "the result screen shows Continue" is green $CONTINUE_FACE
-  click $CONTINUE 2.5
-  check "Continue goes back to the menu" logged first "where=back_menu"
+  close_ads
+  check "the result screen shows Continue" is green $(mid $CONTINUE_FACE)
+  click $(mid $CONTINUE) 2.5
+  check "Continue goes back to the menu (and asks for its interstitial)" logged first "fir log[12] event=show_ads_full_call"
   check "the menu shows Play again" wait_for green $PLAY_FACE 5
   shot menu-after-run
 else
@@ -376,17 +441,18 @@ else
 fi
 
 # Settings: both switches off, then the window is closed.
-click $SETTINGS 1
+close_ads
+click $(top_bar $SETTINGS_AT) 1
 check "the settings panel opens" is panel $POPUP_SPOT
-check "music is on at first" is green $MUSIC_BG
-check "sound is on at first" is green $SOUND_BG
-click $MUSIC 0.8
-click $SOUND 0.8
+check "music is on at first" is green $(top_bar $MUSIC_BG)
+check "sound is on at first" is green $(top_bar $SOUND_BG)
+click $(top_bar $MUSIC) 0.8
+click $(top_bar $SOUND) 0.8
 shot settings-off
-check "the music switch shows off" is red $MUSIC_BG
-check "the sound switch shows off" is red $SOUND_BG
+check "the music switch shows off" is red $(top_bar $MUSIC_BG)
+check "the sound switch shows off" is red $(top_bar $SOUND_BG)
 key Escape 1
-check "Escape closes the settings panel" is sky $POPUP_SPOT
+check "Escape closes the settings panel" open_at $POPUP_SPOT
 key Escape 1
 check "Escape on the menu leaves the game running" kill -0 "$GAME_PID"
 sleep 2  # a stretch with everything off, for the sound check below
@@ -412,13 +478,14 @@ check "with both switches off the last moments are silent (peak $off_peak)" \
 # --- second launch: the switches stayed off ---------------------------------------------------
 say "== second launch (same data folder)"
 start_game second || exit 1
-click $SETTINGS 1
+close_ads
+click $(top_bar $SETTINGS_AT) 1
 shot settings-second
 check "the settings panel opens" is panel $POPUP_SPOT
-check "music is still off" is red $MUSIC_BG
-check "sound is still off" is red $SOUND_BG
-click $SETTINGS_CLOSE 1
-check "its close button closes it" is sky $POPUP_SPOT
+check "music is still off" is red $(top_bar $MUSIC_BG)
+check "sound is still off" is red $(top_bar $SOUND_BG)
+click $(top_bar $SETTINGS_CLOSE) 1
+check "its close button closes it" open_at $POPUP_SPOT
 xdotool windowsize "$W" 450 800
 sleep 1
 read -r ww wh < <(python3 "$HELPER" size "$W")
@@ -433,16 +500,16 @@ shot wide
 check "a 1000 x 700 window shows dark bars beside the picture" is bar 60 350
 check "and the picture in the middle (sky)" is sky 631 131
 # The picture is 394 x 700 at x 303 (its pixels are 0.73 of the 540 x 960 layout's).
-click 671 51 1
-check "the settings button is found in the middle picture" is panel 376 241
+click $(wide_top 671 26) 1
+check "the settings button is found in the middle picture" is panel $(wide_mid 376 241)
 key Escape 1
-check "Escape closes the panel again" is sky 376 241
+check "Escape closes the panel again" open_at $(wide_mid 376 241)
 click 100 543 1
-check "a click on a bar does nothing" is sky 376 241
+check "a click on a bar does nothing" open_at $(wide_mid 376 241)
 xdotool windowsize "$W" 540 960
 sleep 1
 click $PLAY 3
-check "a second run starts" logged second "analytics event start_game_lv"
+check "a second run starts" logged second "fir log[12] event=start_game_lv"
 python3 "$HELPER" close "$W"
 stop_game second
 check "closing the window in a run quits cleanly (exit code $GAME_RC)" [ "$GAME_RC" = 0 ]
