@@ -5,8 +5,8 @@
 #include "engine/core/Scene.h"
 #include "engine/log/Log.h"
 #include "progression/GameRes.h"
-#include "progression/PlayerPrefsBase.h"
 #include "progression/ResTypes.h"
+#include "sdk/ads/AdsHelper.h"
 #include "sdk/purchase/HandleSub.h"
 #include "sdk/purchase/InappHelper.h"
 #include "sdk/purchase/SubResultOb.h"
@@ -49,7 +49,8 @@ bool InappRewarder::grantReceiver(PkgObject& product, std::string_view reason) {
     bool any = grantAmounts(rcv.getMoneys(), why, "money");
     any = grantAmounts(rcv.getItems(), why, "item") || any;
     if (rcv.removeads == 1) {
-        PlayerPrefsBase::Instance().setInt("key_mem_rm_ads", 1);
+        // Stored, the banners hidden and the opening ads told, all by the ad orchestrator.
+        AdsHelper::setRemoveAds();
         engine::log::info("quillo: IAP grant " + why + ": ads removed");
         any = true;
     }
@@ -91,7 +92,7 @@ void InappRewarder::grantPurchase(const std::shared_ptr<PkgObject>& product, int
 
 void InappRewarder::grantOwned(PkgObject& product) {
     if (product.rcv.removeads != 1) return;
-    PlayerPrefsBase::Instance().setInt("key_mem_rm_ads", 1);
+    AdsHelper::setRemoveAds();
     engine::log::info("quillo: IAP " + product.id + " already owned: ads removed");
 }
 
