@@ -14,7 +14,6 @@ constexpr int kQuickAnswerMs = 30;  // answers that need no ad server
 constexpr int kDisplayMinMs = 120;
 constexpr int kDisplayMaxMs = 300;
 constexpr int kDismissMs = 80;
-constexpr int64_t kWorkerMaxWaitMs = 100;  // the worker looks at the clock at least this often
 constexpr std::string_view kPublisherPrefix = "ca-app-pub";
 constexpr size_t kMaxCalls = 8192;  // calls kept in the record
 
@@ -28,18 +27,14 @@ SimAdmobMyPlugin::SimAdmobMyPlugin(Options options)
     : options_(std::move(options)),
       profile_(options_.profile),
       clock_(options_.clock ? *options_.clock : systemClock_),
-      random_(options_.seed) {
+      random_(options_.seed),
+      loop_(mu_, clock_, [this](std::vector<Emit>& emits) { deliver(emits); }) {
     calls_.reserve(64);
-    if (options_.mode == Mode::Threaded) worker_ = std::thread([this] { workerLoop(); });
+    if (options_.mode == Mode::Threaded) loop_.start();
 }
 
 SimAdmobMyPlugin::~SimAdmobMyPlugin() {
-    {
-        std::lock_guard<std::mutex> lock(mu_);
-        stop_ = true;
-    }
-    wake_.notify_all();
-    if (worker_.joinable()) worker_.join();
+    loop_.stop();
 }
 
 // ---- time, randomness, the task queue ----
@@ -49,12 +44,11 @@ int64_t SimAdmobMyPlugin::nowLocked() const {
 }
 
 void SimAdmobMyPlugin::schedule(int64_t delayMs, std::function<void()> run) {
-    tasks_.push(Task{nowLocked() + std::max<int64_t>(0, delayMs), seq_++, std::move(run)});
-    wake_.notify_all();
+    loop_.schedule(nowLocked() + std::max<int64_t>(0, delayMs), std::move(run));
 }
 
 void SimAdmobMyPlugin::emit(Emit e) {
-    emits_.push_back(std::move(e));
+    loop_.emit(std::move(e));
 }
 
 double SimAdmobMyPlugin::uniform(double min, double max) {
@@ -72,23 +66,6 @@ void SimAdmobMyPlugin::record(Call call) {
     calls_.push_back(std::move(call));
 }
 
-int SimAdmobMyPlugin::runDue(std::unique_lock<std::mutex>& lock) {
-    int delivered = 0;
-    while (!tasks_.empty() && tasks_.top().due <= nowLocked() && !stop_) {
-        std::function<void()> run = std::move(const_cast<Task&>(tasks_.top()).run);
-        tasks_.pop();
-        run();
-        if (emits_.empty()) continue;
-        std::vector<Emit> batch;
-        batch.swap(emits_);
-        lock.unlock();
-        deliver(batch);
-        delivered += static_cast<int>(batch.size());
-        lock.lock();
-    }
-    return delivered;
-}
-
 void SimAdmobMyPlugin::deliver(std::vector<Emit>& emits) {
     std::lock_guard<std::recursive_mutex> guard(deliverMu_);
     for (Emit& e : emits) {
@@ -101,24 +78,9 @@ void SimAdmobMyPlugin::deliver(std::vector<Emit>& emits) {
     }
 }
 
-void SimAdmobMyPlugin::workerLoop() {
-    std::unique_lock<std::mutex> lock(mu_);
-    while (!stop_) {
-        runDue(lock);
-        if (stop_) break;
-        if (tasks_.empty()) {
-            wake_.wait(lock);
-        } else {
-            const int64_t wait = std::clamp<int64_t>(tasks_.top().due - nowLocked(), 1, kWorkerMaxWaitMs);
-            wake_.wait_for(lock, std::chrono::milliseconds(wait));
-        }
-    }
-}
-
 int SimAdmobMyPlugin::pump() {
     if (options_.mode != Mode::Deterministic) return 0;
-    std::unique_lock<std::mutex> lock(mu_);
-    return runDue(lock);
+    return loop_.pump();
 }
 
 // ---- listener and initialisation ----

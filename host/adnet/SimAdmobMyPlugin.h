@@ -26,6 +26,7 @@
 #include "host/adnet/AdScreen.h"
 #include "host/adnet/AdmobMyPlugin.h"
 #include "host/adnet/AdmobMyProfile.h"
+#include "host/adnet/SimEventLoop.h"
 
 namespace host::adnet {
 
@@ -109,12 +110,6 @@ public:
     bool initialized() const;
 
 private:
-    struct Task {
-        int64_t due;
-        uint64_t seq;
-        std::function<void()> run;  // runs with mu_ held; queues its events in emits_
-        bool operator>(const Task& o) const { return due != o.due ? due > o.due : seq > o.seq; }
-    };
     using Emit = std::function<void(IFAdsAdmobMy&)>;
 
     struct Slot {
@@ -162,9 +157,7 @@ private:
     void emitLoadFail(AdFormat format, const std::string& err);
     void emitShowFail(AdFormat format, const std::string& err);
 
-    int runDue(std::unique_lock<std::mutex>& lock);
     void deliver(std::vector<Emit>& emits);
-    void workerLoop();
 
     const Options options_;
     AdmobMyProfile profile_;
@@ -172,10 +165,6 @@ private:
     const engine::Clock& clock_;
 
     mutable std::mutex mu_;
-    std::condition_variable wake_;
-    std::priority_queue<Task, std::vector<Task>, std::greater<Task>> tasks_;
-    uint64_t seq_ = 0;
-    std::vector<Emit> emits_;
     engine::Random random_;
     bool initialized_ = false;
     Slot full_, gift_;
@@ -188,8 +177,8 @@ private:
 
     // Held while events are handed to the listener, so setListener waits for a delivery under way.
     std::recursive_mutex deliverMu_;
-    bool stop_ = false;
-    std::thread worker_;
+    // Declared last: stopped and joined before anything it reads goes away.
+    SimEventLoop<Emit> loop_;
 };
 
 }  // namespace host::adnet

@@ -17,8 +17,6 @@ constexpr int kDisplayMaxMs = 300;
 constexpr int kDisplayFailMinMs = 100;
 constexpr int kDisplayFailMaxMs = 400;
 constexpr int kHideMs = 80;
-// The worker looks at the clock at least this often (a clock may jump forward).
-constexpr int64_t kWorkerMaxWaitMs = 100;
 
 std::string placementOf(const std::string& source, AdFormat format) {
     std::string p;
@@ -33,17 +31,13 @@ SimMediationSdk::SimMediationSdk(Options options)
     : options_(std::move(options)),
       profile_(options_.profile),
       clock_(options_.clock ? *options_.clock : systemClock_),
-      random_(options_.seed) {
-    if (options_.mode == Mode::Threaded) worker_ = std::thread([this] { workerLoop(); });
+      random_(options_.seed),
+      loop_(mu_, clock_, [this](std::vector<Emit>& emits) { deliver(emits); }) {
+    if (options_.mode == Mode::Threaded) loop_.start();
 }
 
 SimMediationSdk::~SimMediationSdk() {
-    {
-        std::lock_guard<std::mutex> lock(mu_);
-        stop_ = true;
-    }
-    wake_.notify_all();
-    if (worker_.joinable()) worker_.join();
+    loop_.stop();
 }
 
 // ---- time, randomness, the task queue ----
@@ -53,12 +47,11 @@ int64_t SimMediationSdk::nowLocked() const {
 }
 
 void SimMediationSdk::schedule(int64_t delayMs, std::function<void()> run) {
-    tasks_.push(Task{nowLocked() + std::max<int64_t>(0, delayMs), seq_++, std::move(run)});
-    wake_.notify_all();
+    loop_.schedule(nowLocked() + std::max<int64_t>(0, delayMs), std::move(run));
 }
 
 void SimMediationSdk::emit(Emit e) {
-    emits_.push_back(std::move(e));
+    loop_.emit(std::move(e));
 }
 
 double SimMediationSdk::uniform(double min, double max) {
@@ -85,23 +78,6 @@ std::string SimMediationSdk::pickSource(const FormatProfile& f) {
     return f.sources.empty() ? std::string("AppLovin") : f.sources.back().first;
 }
 
-int SimMediationSdk::runDue(std::unique_lock<std::mutex>& lock) {
-    int delivered = 0;
-    while (!tasks_.empty() && tasks_.top().due <= nowLocked() && !stop_) {
-        std::function<void()> run = std::move(const_cast<Task&>(tasks_.top()).run);
-        tasks_.pop();
-        run();
-        if (emits_.empty()) continue;
-        std::vector<Emit> batch;
-        batch.swap(emits_);
-        lock.unlock();
-        deliver(batch);
-        delivered += static_cast<int>(batch.size());
-        lock.lock();
-    }
-    return delivered;
-}
-
 void SimMediationSdk::deliver(std::vector<Emit>& emits) {
     std::lock_guard<std::recursive_mutex> guard(deliverMu_);
     for (Emit& e : emits) {
@@ -124,24 +100,9 @@ void SimMediationSdk::deliver(std::vector<Emit>& emits) {
     }
 }
 
-void SimMediationSdk::workerLoop() {
-    std::unique_lock<std::mutex> lock(mu_);
-    while (!stop_) {
-        runDue(lock);
-        if (stop_) break;
-        if (tasks_.empty()) {
-            wake_.wait(lock);
-        } else {
-            const int64_t wait = std::clamp<int64_t>(tasks_.top().due - nowLocked(), 1, kWorkerMaxWaitMs);
-            wake_.wait_for(lock, std::chrono::milliseconds(wait));
-        }
-    }
-}
-
 int SimMediationSdk::pump() {
     if (options_.mode != Mode::Deterministic) return 0;
-    std::unique_lock<std::mutex> lock(mu_);
-    return runDue(lock);
+    return loop_.pump();
 }
 
 // ---- initialisation and listeners ----
@@ -246,7 +207,7 @@ void SimMediationSdk::loadFullScreen(AdFormat format, const std::string& adUnitI
     }
     u.ad.reset();
     u.loading = true;
-    const uint64_t gen = ++seq_;
+    const uint64_t gen = ++generation_;
     u.generation = gen;
     ++stats_.loads;
     if (profile_.faults.hangOnLoad) return;
@@ -509,7 +470,7 @@ void SimMediationSdk::createBanner(const std::string& adUnitId, BannerPosition p
     Banner& b = banners_[adUnitId];
     b = Banner{};
     b.position = position;
-    b.generation = ++seq_;
+    b.generation = ++generation_;
     lastBanner_ = adUnitId;
     loadBannerLocked(adUnitId);
 }

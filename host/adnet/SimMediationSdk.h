@@ -31,6 +31,7 @@
 #include "host/adnet/AdProfile.h"
 #include "host/adnet/AdScreen.h"
 #include "host/adnet/MediationSdk.h"
+#include "host/adnet/SimEventLoop.h"
 
 namespace host::adnet {
 
@@ -116,12 +117,6 @@ public:
     AdProfile profile() const;
 
 private:
-    struct Task {
-        int64_t due;
-        uint64_t seq;
-        std::function<void()> run;  // runs with mu_ held; queues its events in emits_
-        bool operator>(const Task& o) const { return due != o.due ? due > o.due : seq > o.seq; }
-    };
     using Emit = std::function<void(MediationListener&)>;
 
     struct Unit {
@@ -176,10 +171,7 @@ private:
     void payBannerImpressionLocked(const std::string& adUnitId, Banner& b);
     void scheduleRefreshLocked(const std::string& adUnitId, uint64_t generation);
 
-    // Runs due tasks and delivers their events; answers how many events were delivered.
-    int runDue(std::unique_lock<std::mutex>& lock);
     void deliver(std::vector<Emit>& emits);
-    void workerLoop();
 
     const Options options_;
     AdProfile profile_;
@@ -187,10 +179,7 @@ private:
     const engine::Clock& clock_;
 
     mutable std::mutex mu_;
-    std::condition_variable wake_;
-    std::priority_queue<Task, std::vector<Task>, std::greater<Task>> tasks_;
-    uint64_t seq_ = 0;
-    std::vector<Emit> emits_;
+    uint64_t generation_ = 0;  // of unit loads and banner refreshes
     engine::Random random_;
     std::string sdkKey_;
     bool initStarted_ = false;
@@ -208,8 +197,8 @@ private:
     // Held while events are handed to listeners, so removeListener waits for a delivery under
     // way (recursive: a handler may remove a listener itself).
     std::recursive_mutex deliverMu_;
-    bool stop_ = false;
-    std::thread worker_;
+    // Declared last: stopped and joined before anything it reads goes away.
+    SimEventLoop<Emit> loop_;
 };
 
 }  // namespace host::adnet
