@@ -1,6 +1,22 @@
 #include "engine/image/Image.h"
 
+// The system's stb_image library is built with its internal consistency asserts on, and its JPEG
+// decoder reads and writes past its tables on crafted data (found by fuzzing: an abort, and under
+// the sanitizers an out-of-bounds index in its Huffman table builder). Pictures come from the
+// network, so the decoder is compiled here, private to this file, with the asserts off as release
+// builds of it run, for PNG only; the sanitizer builds and the fuzz target see inside it.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ASSERT(x) ((void)0)
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
 #include <stb_image.h>
+#pragma GCC diagnostic pop
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -83,7 +99,12 @@ Image Image::Decode(std::span<const uint8_t> bytes) {
         log::warning("image: no bytes to decode");
         return {};
     }
-    if (!is_png(bytes) && !is_jpeg(bytes)) {
+    if (is_jpeg(bytes)) {
+        log::warning("image: JPEG pictures are not decoded (the decoder is unsafe on damaged data); "
+                     "serve PNG (" + std::to_string(bytes.size()) + " bytes refused)");
+        return {};
+    }
+    if (!is_png(bytes)) {
         log::warning("image: not a PNG or JPEG picture (" + std::to_string(bytes.size()) + " bytes)");
         return {};
     }

@@ -1,5 +1,5 @@
 #pragma once
-// An RGBA8 picture in memory (rows top to bottom), decoded from PNG or JPEG bytes and written as PNG.
+// An RGBA8 picture in memory (rows top to bottom), decoded from PNG bytes and written as PNG.
 // A failed decode or write logs a line and yields an empty image / false; nothing throws.
 
 #include <cstddef>
@@ -30,7 +30,7 @@ public:
     // A `width` x `height` image filled with `fill`; empty when the size is out of range.
     Image(int width, int height, Pixel fill);
 
-    // Decodes PNG or JPEG bytes to RGBA8; empty (and a log line) on bad, truncated or oversized data.
+    // Decodes PNG bytes to RGBA8; empty (and a log line) on JPEG or bad, truncated or oversized data.
     static Image Decode(std::span<const uint8_t> bytes);
     // Reads and decodes a file; empty (and a log line) when it cannot be read or decoded.
     static Image Load(const std::filesystem::path& path);

@@ -1,4 +1,4 @@
-// Decoding PNG and JPEG bytes to RGBA8 and writing PNG; bad data fails cleanly.
+// Decoding PNG bytes to RGBA8 (JPEG refused) and writing PNG; bad data fails cleanly.
 
 #include "engine/image/Image.h"
 
@@ -76,17 +76,12 @@ TEST(ImageTest, PngFileRoundTripReplacesTheFile) {
     EXPECT_EQ(back.pixels(), original.pixels());
 }
 
-TEST(ImageTest, JpegDecodesToApproximateColoursWithOpaqueAlpha) {
+TEST(ImageTest, JpegIsRefusedWithALogLineEvenWhenWellFormed) {
+    // The JPEG decoder at hand is unsafe on damaged data, and pictures come from the network.
+    engine::log::Capture log;
     const Image img = Image::Decode(two_colour_jpeg(16, 8));
-    ASSERT_EQ(img.width(), 16);
-    ASSERT_EQ(img.height(), 8);
-    const Pixel left = img.pixel(2, 4), right = img.pixel(13, 4);
-    EXPECT_NEAR(left.r, 220, 12);
-    EXPECT_NEAR(left.b, 20, 12);
-    EXPECT_NEAR(right.r, 20, 12);
-    EXPECT_NEAR(right.b, 210, 12);
-    EXPECT_EQ(left.a, 255);
-    EXPECT_EQ(right.a, 255);
+    EXPECT_TRUE(img.empty());
+    EXPECT_TRUE(log.contains("JPEG pictures are not decoded"));
 }
 
 TEST(ImageTest, BadBytesFailWithALogLine) {
