@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "engine/log/Log.h"
+#include "engine/resources/FileText.h"
 
 namespace Quelvane {
 
@@ -118,14 +117,9 @@ std::optional<std::vector<ScriptRunner::Command>> ScriptRunner::Parse(std::strin
 
 std::optional<std::vector<ScriptRunner::Command>> ScriptRunner::Load(const std::filesystem::path& path,
                                                                      std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + path.string();
-        return std::nullopt;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), error);
+    std::optional<std::string> text = engine::FileText::read(path, error);
+    if (!text) return std::nullopt;
+    return Parse(*text, error);
 }
 
 ScriptRunner::ScriptRunner(std::vector<Command> commands) : commands_(std::move(commands)) {}

@@ -1,12 +1,11 @@
 #include "sim/SimAds.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/Scene.h"
 #include "engine/json/Json.h"
 #include "engine/log/Log.h"
+#include "engine/resources/FileText.h"
 #include "host/adnet/SimAdmobMyPlugin.h"
 #include "host/adnet/SimMediationSdk.h"
 #include "sdk/ads/AdsConfigReader.h"
@@ -54,19 +53,17 @@ bool ReadAdFiles(const std::string& profilePath, const std::string& configPath, 
         out.profile = std::move(*p);
     }
     if (!configPath.empty()) {
-        std::ifstream in(configPath, std::ios::binary);
-        if (!in) {
-            error = "ads config: cannot read " + configPath;
+        std::optional<std::string> text = engine::FileText::read(configPath, error);
+        if (!text) {
+            error = "ads config: " + error;
             return false;
         }
-        std::ostringstream text;
-        text << in.rdbuf();
-        auto doc = engine::parse_json(text.str(), "ads config");
+        auto doc = engine::parse_json(*text, "ads config");
         if (!doc || !doc->is_object()) {
             error = "ads config: " + configPath + " is not a JSON object";
             return false;
         }
-        out.configDocument = text.str();
+        out.configDocument = std::move(*text);
     }
     return true;
 }

@@ -7,10 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
 #include "engine/image/Image.h"
+#include "engine/resources/FileText.h"
 
 namespace devserver {
 
@@ -241,15 +240,14 @@ void DevServer::onConfig(const httplib::Request& req, httplib::Response& res) {
     if (answerFault(fault, res, false)) return;
     std::string text = SampleConfig();
     if (!options_.configPath.empty()) {
-        std::ifstream in(options_.configPath, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        if (!in) {
-            std::fprintf(stderr, "devserver: cannot read %s\n", options_.configPath.c_str());
+        std::string error;
+        std::optional<std::string> file = engine::FileText::read(options_.configPath, error);
+        if (!file) {
+            std::fprintf(stderr, "devserver: %s\n", error.c_str());
             res.status = 500;
             return;
         }
-        text = ss.str();
+        text = std::move(*file);
     }
     const auto doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
@@ -276,14 +274,13 @@ void DevServer::onPromo(const httplib::Request& req, httplib::Response& res) {
     }
     std::string bytes;
     if (!options_.promoDir.empty()) {
-        std::ifstream in(options_.promoDir + "/" + name, std::ios::binary);
-        if (!in) {
+        std::string error;
+        std::optional<std::string> file = engine::FileText::read(options_.promoDir + "/" + name, error);
+        if (!file) {
             res.status = 404;
             return;
         }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        bytes = ss.str();
+        bytes = std::move(*file);
     } else {
         const std::vector<uint8_t> png = generated_picture(name);
         bytes.assign(png.begin(), png.end());

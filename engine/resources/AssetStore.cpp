@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/log/Log.h"
+#include "engine/resources/FileText.h"
 
 namespace engine {
 
@@ -13,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::uintmax_t kMaxAssetBytes = std::uintmax_t{64} * 1024 * 1024;
+constexpr std::uintmax_t kMaxAssetBytes = FileText::kDefaultMaxBytes;
 
 std::mutex& root_mutex() {
     static std::mutex m;
@@ -119,28 +120,9 @@ std::optional<fs::path> AssetStore::resolve(std::string_view path) {
 std::optional<std::string> AssetStore::load_text(std::string_view path) {
     std::optional<fs::path> file = resolve(path);
     if (!file) return std::nullopt;
-    std::error_code ec;
-    const std::uintmax_t size = fs::file_size(*file, ec);
-    if (ec) {
-        log::warning("assets: cannot read the size of \"" + std::string(path) + "\": " + ec.message());
-        return std::nullopt;
-    }
-    if (size > kMaxAssetBytes) {
-        log::warning("assets: \"" + std::string(path) + "\" is too large (" + std::to_string(size) +
-                     " bytes)");
-        return std::nullopt;
-    }
-    std::ifstream in(*file, std::ios::binary);
-    if (!in) {
-        log::warning("assets: cannot open \"" + std::string(path) + "\"");
-        return std::nullopt;
-    }
-    std::string text(static_cast<size_t>(size), '\0');
-    in.read(text.data(), static_cast<std::streamsize>(size));
-    if (in.bad() || static_cast<std::uintmax_t>(in.gcount()) != size) {
-        log::warning("assets: reading \"" + std::string(path) + "\" failed");
-        return std::nullopt;
-    }
+    std::string error;
+    std::optional<std::string> text = FileText::read(*file, error, kMaxAssetBytes);
+    if (!text) log::warning("assets: \"" + std::string(path) + "\": " + error);
     return text;
 }
 

@@ -1,10 +1,10 @@
 #include "host/adnet/AdProfile.h"
 
-#include <fstream>
 #include <sstream>
 
 #include "engine/json/Json.h"
 #include "engine/log/Log.h"
+#include "engine/resources/FileText.h"
 
 namespace host::adnet {
 
@@ -252,15 +252,12 @@ std::optional<AdProfile> AdProfile::Parse(std::string_view text, std::string& er
 }
 
 std::optional<AdProfile> AdProfile::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + path;
+    std::optional<std::string> text = engine::FileText::read(path, error);
+    if (!text) {
         engine::log::error("ad profile: " + error);
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto p = Parse(text.str(), error);
+    auto p = Parse(*text, error);
     if (!p) {
         error = path + ": " + error;
         engine::log::error("ad profile: " + error);

@@ -1,10 +1,9 @@
 #include "host/adnet/AdmobMyProfile.h"
 
-#include <fstream>
-#include <sstream>
 
 #include "engine/json/Json.h"
 #include "engine/log/Log.h"
+#include "engine/resources/FileText.h"
 
 namespace host::adnet {
 
@@ -156,15 +155,12 @@ std::optional<AdmobMyProfile> AdmobMyProfile::Parse(std::string_view text, std::
 }
 
 std::optional<AdmobMyProfile> AdmobMyProfile::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + path;
+    std::optional<std::string> text = engine::FileText::read(path, error);
+    if (!text) {
         engine::log::error("admob plugin: " + error);
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::optional<AdmobMyProfile> p = Parse(text.str(), error);
+    std::optional<AdmobMyProfile> p = Parse(*text, error);
     if (!p) engine::log::error("admob plugin: profile " + path + ": " + error);
     return p;
 }

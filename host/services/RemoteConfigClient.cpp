@@ -5,13 +5,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "engine/dispatch/Dispatcher.h"
 #include "engine/json/Json.h"
 #include "engine/log/Log.h"
+#include "engine/resources/FileText.h"
 #include "engine/web/WebClient.h"
 
 namespace host::services {
@@ -254,11 +253,15 @@ void RemoteConfigClient::Fetch(Completion done) {
 
 void RemoteConfigClient::loadCache() {
     if (settings_.cacheFile.empty()) return;
-    std::ifstream in(settings_.cacheFile, std::ios::binary);
-    if (!in) return;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::optional<engine::Json> doc = engine::parse_json(ss.str(), "remote config cache");
+    std::error_code ec;
+    if (!std::filesystem::exists(settings_.cacheFile, ec)) return;  // first launch: nothing cached yet
+    std::string error;
+    std::optional<std::string> text = engine::FileText::read(settings_.cacheFile, error);
+    if (!text) {
+        engine::log::warning("remote config: cache " + error + "; ignored");
+        return;
+    }
+    std::optional<engine::Json> doc = engine::parse_json(*text, "remote config cache");
     auto bad = [&] {
         engine::log::warning("remote config: cache " + settings_.cacheFile.string() + " unreadable; ignored");
         fetched_.clear();

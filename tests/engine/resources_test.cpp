@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
 #include "engine/resources/AssetStore.h"
+#include "engine/resources/FileText.h"
 #include "engine/resources/TemplateRegistry.h"
 #include "tests/support/SceneFixture.h"
 
@@ -53,6 +54,40 @@ TEST_F(AssetStoreTest, AMissingAssetIsNoneWithALogLine) {
     EXPECT_EQ(AssetStore::load_text("products.json"), std::nullopt);
     EXPECT_EQ(AssetStore::load_text("Quests"), std::nullopt) << "a folder is not an asset";
     EXPECT_TRUE(cap.contains("products.json"));
+}
+
+// Whole-file reads: the content byte for byte (zero bytes included), or none with a reason that
+// names the file, for every way a file given on a command line or left in a cache can be wrong.
+TEST(FileTextTest, ReadsWholeFilesAndRefusesWhatItCannotRead) {
+    qvtest::TempDir tmp;
+    const std::string bytes("a\0b\r\n\xff", 6);
+    write(tmp.path() / "data.bin", bytes);
+    write(tmp.path() / "empty.txt", "");
+    write(tmp.path() / "big.txt", std::string(100, 'x'));
+    fs::create_directories(tmp.path() / "folder");
+
+    std::string error;
+    EXPECT_EQ(engine::FileText::read(tmp.path() / "data.bin", error), bytes);
+    EXPECT_EQ(engine::FileText::read(tmp.path() / "empty.txt", error), "");
+    EXPECT_EQ(engine::FileText::read(tmp.path() / "big.txt", error, 100), std::string(100, 'x'));
+
+    struct Case {
+        const char* name;
+        std::uintmax_t limit;
+        const char* reason;
+    };
+    const Case refused[] = {
+        {"missing.txt", engine::FileText::kDefaultMaxBytes, "cannot read"},
+        {"folder", engine::FileText::kDefaultMaxBytes, "cannot read"},
+        {"big.txt", 99, "too large (100 bytes)"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        error.clear();
+        EXPECT_EQ(engine::FileText::read(tmp.path() / c.name, error, c.limit), std::nullopt);
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_NE(error.find(c.name), std::string::npos) << error;
+    }
 }
 
 TEST_F(AssetStoreTest, PathsThatLeaveTheAssetFolderAreRefused) {
