@@ -42,20 +42,58 @@ bool is_png(std::span<const uint8_t> b) {
     return b.size() >= sizeof kSig && std::equal(std::begin(kSig), std::end(kSig), b.begin());
 }
 
-// Whether every chunk of a PNG lies within the bytes, up to its end chunk. The decoder sizes its
-// buffers from the lengths chunks declare before it reads them, so a few bytes declaring a huge
-// chunk would have it allocate gigabytes: such data is refused here.
-bool png_chunks_fit(std::span<const uint8_t> b) {
+uint32_t be32(std::span<const uint8_t> b, size_t at) {
+    return (uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) | (uint32_t{b[at + 2]} << 8) |
+           uint32_t{b[at + 3]};
+}
+
+bool chunk_is(std::span<const uint8_t> b, size_t at, const char (&type)[5]) {
+    return std::memcmp(&b[at + 4], type, 4) == 0;
+}
+
+struct PngChunks {
+    // Every chunk lies within the bytes, up to the end chunk.
+    bool fit = false;
+    // Some picture-data chunk is empty.
+    bool emptyData = false;
+};
+
+// Walks the chunks of a PNG. The decoder sizes its buffers from the lengths chunks declare before
+// it reads them, so a few bytes declaring a huge chunk would have it allocate gigabytes: such data
+// is refused. An empty picture-data chunk first in line has the decoder copy zero bytes to a
+// buffer it has not allocated yet (undefined behaviour, found by fuzzing); empty ones add nothing
+// to the picture, so they are left out before decoding.
+PngChunks scan_png_chunks(std::span<const uint8_t> b) {
+    PngChunks out;
     size_t at = 8;  // after the signature
     while (at + 12 <= b.size()) {
-        const uint32_t length = (uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) |
-                                (uint32_t{b[at + 2]} << 8) | uint32_t{b[at + 3]};
-        if (length > 0x7FFFFFFFu || length > b.size() - at - 12) return false;
-        const bool end = b[at + 4] == 'I' && b[at + 5] == 'E' && b[at + 6] == 'N' && b[at + 7] == 'D';
+        const uint32_t length = be32(b, at);
+        if (length > 0x7FFFFFFFu || length > b.size() - at - 12) return out;
+        if (length == 0 && chunk_is(b, at, "IDAT")) out.emptyData = true;
+        const bool end = chunk_is(b, at, "IEND");
         at += 12 + static_cast<size_t>(length);
-        if (end) return true;
+        if (end) {
+            out.fit = true;
+            return out;
+        }
     }
-    return false;  // cut off before the end chunk
+    return out;  // cut off before the end chunk
+}
+
+// The PNG without its empty picture-data chunks (the chunks are known to fit).
+std::vector<uint8_t> without_empty_data_chunks(std::span<const uint8_t> b) {
+    std::vector<uint8_t> out(b.begin(), b.begin() + 8);
+    out.reserve(b.size());
+    size_t at = 8;
+    while (at + 12 <= b.size()) {
+        const size_t whole = 12 + static_cast<size_t>(be32(b, at));
+        const bool end = chunk_is(b, at, "IEND");
+        if (!(whole == 12 && chunk_is(b, at, "IDAT")))
+            out.insert(out.end(), b.begin() + at, b.begin() + at + whole);
+        at += whole;
+        if (end) break;
+    }
+    return out;
 }
 
 const char* stb_reason() {
@@ -100,8 +138,10 @@ Image Image::Decode(std::span<const uint8_t> bytes) {
         return {};
     }
     if (is_jpeg(bytes)) {
-        log::warning("image: JPEG pictures are not decoded (the decoder is unsafe on damaged data); "
-                     "serve PNG (" + std::to_string(bytes.size()) + " bytes refused)");
+        log::warning(
+            "image: JPEG pictures are not decoded (the decoder is unsafe on damaged data); "
+            "serve PNG (" +
+            std::to_string(bytes.size()) + " bytes refused)");
         return {};
     }
     if (!is_png(bytes)) {
@@ -112,10 +152,16 @@ Image Image::Decode(std::span<const uint8_t> bytes) {
         log::warning("image: picture data too large");
         return {};
     }
-    if (is_png(bytes) && !png_chunks_fit(bytes)) {
+    const PngChunks chunks = scan_png_chunks(bytes);
+    if (!chunks.fit) {
         log::warning("image: PNG chunks run past the end of the data (" + std::to_string(bytes.size()) +
                      " bytes)");
         return {};
+    }
+    std::vector<uint8_t> cleaned;
+    if (chunks.emptyData) {
+        cleaned = without_empty_data_chunks(bytes);
+        bytes = cleaned;
     }
     const int len = static_cast<int>(bytes.size());
     int w = 0, h = 0, channels = 0;

@@ -122,6 +122,23 @@ TEST(ImageTest, BadBytesFailWithALogLine) {
     EXPECT_TRUE(capture.contains("PNG chunks run past the end")) << capture.text();
 }
 
+// Empty picture-data chunks are legal and add nothing; one placed before the real data once had
+// the decoder copy into a buffer it had not made yet. The picture decodes as without them.
+TEST(ImageTest, EmptyPictureDataChunksAreHarmless) {
+    const Image original = pattern(5, 3);
+    const std::vector<uint8_t> png = original.EncodePng();
+    const size_t idat = 8 + 25;
+    ASSERT_EQ(std::string(png.begin() + idat + 4, png.begin() + idat + 8), "IDAT");
+    const std::vector<uint8_t> empty = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
+    std::vector<uint8_t> padded(png.begin(), png.begin() + idat);
+    padded.insert(padded.end(), empty.begin(), empty.end());
+    padded.insert(padded.end(), png.begin() + idat, png.end());
+    const Image decoded = Image::Decode(padded);
+    ASSERT_FALSE(decoded.empty());
+    EXPECT_EQ(decoded.width(), 5);
+    EXPECT_EQ(decoded.pixels(), original.pixels());
+}
+
 TEST(ImageTest, MissingFilesAndEmptyImagesFailCleanly) {
     qvtest::TempDir dir;
     EXPECT_TRUE(Image::Load(dir.path() / "absent.png").empty());
