@@ -3,13 +3,12 @@
 // and the usage texts name the values an option takes.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "tests/support/ProgramRun.h"
 #include "tests/support/SceneFixture.h"
 
 namespace {
@@ -24,15 +23,9 @@ const fs::path kSim = kBuild / "app" / "quelvane-sim";
 int run(const fs::path& program, const std::string& env, const std::string& args, std::string& output) {
     // SDL's video start-up without a display leaves a buffer of the D-Bus library unfreed; that
     // is not this program's, so leak checking is off in the child.
-    const std::string cmd = "env " + env + " ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " +
-                            program.string() + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    char buf[512];
-    output.clear();
-    while (fgets(buf, sizeof buf, p)) output += buf;
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return qvtest::run_program(
+        "env " + env + " ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " + program.string() + " " + args,
+        output);
 }
 
 class ProgramStartTest : public ::testing::Test {

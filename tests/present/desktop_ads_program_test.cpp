@@ -4,15 +4,14 @@
 // during the countdown does nothing. A bad profile stops the program with its fault.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "engine/image/Image.h"
 #include "present/TestAdOverlay.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/SceneFixture.h"
 
 namespace {
@@ -22,15 +21,8 @@ namespace fs = std::filesystem;
 const fs::path kProgram = fs::path(QV_TEST_TOOLS_DIR) / ".." / "app" / "quelvane";
 
 int run(const std::string& args, std::string& output) {
-    const std::string cmd =
-        "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + kProgram.string() + " --no-splash " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    char buf[512];
-    output.clear();
-    while (fgets(buf, sizeof buf, p)) output += buf;
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return qvtest::run_program(
+        "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + kProgram.string() + " --no-splash " + args, output);
 }
 
 bool near(engine::Image::Pixel a, int r, int g, int b) {

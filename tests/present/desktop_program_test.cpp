@@ -2,9 +2,7 @@
 // as the arena moves, and a bad script or option stops it with a message naming the fault.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +10,7 @@
 #include <string>
 
 #include "engine/image/Image.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/SceneFixture.h"
 
 namespace {
@@ -22,15 +21,8 @@ const fs::path kProgram = fs::path(QV_TEST_TOOLS_DIR) / ".." / "app" / "quelvane
 
 // Runs the program with `args`; its exit code and what it printed.
 int run(const std::string& args, std::string& output) {
-    std::string cmd =
-        "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + kProgram.string() + " --no-splash " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    char buf[512];
-    output.clear();
-    while (fgets(buf, sizeof buf, p)) output += buf;
-    int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return qvtest::run_program(
+        "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + kProgram.string() + " --no-splash " + args, output);
 }
 
 size_t tones(const engine::Image& img) {

@@ -3,17 +3,16 @@
 // screen are each a real picture (not blank) and all five differ from one another.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
 
 #include "engine/image/Image.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/SceneFixture.h"
 
 namespace {
@@ -95,18 +94,12 @@ TEST(GameScreensTest, AnIdleRunFromTheMenuToTheResultScreenMakesFiveDistinctPict
                              "wait 1\n"
                              "screenshot "
                           << shot(4) << "\n";
-    const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + kProgram.string() +
-                            " --no-splash --script " + script.string() + " --data-dir " + (dir.path() / "data").string() +
-                            " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
     std::string out;
-    char buf[512];
-    while (fgets(buf, sizeof buf, p)) out += buf;
-    int status = pclose(p);
-    ASSERT_TRUE(WIFEXITED(status)) << out;
-    ASSERT_EQ(WEXITSTATUS(status), 0) << "every command worked (the joystick and the result screen showed)\n"
-                                      << out;
+    const int code = qvtest::run_program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + kProgram.string() +
+                                             " --no-splash --script " + script.string() + " --data-dir " +
+                                             (dir.path() / "data").string(),
+                                         out);
+    ASSERT_EQ(code, 0) << "every command worked (the joystick and the result screen showed)\n" << out;
 
     std::array<engine::Image, 5> img;
     for (int i = 0; i < 5; ++i) {

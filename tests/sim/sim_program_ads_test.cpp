@@ -3,14 +3,13 @@
 // the bot decline every reward.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "engine/json/Json.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/SceneFixture.h"
 
 namespace {
@@ -20,14 +19,7 @@ namespace fs = std::filesystem;
 const fs::path kProgram = fs::path(QV_TEST_TOOLS_DIR) / ".." / "app" / "quelvane-sim";
 
 int run(const std::string& args, std::string& output) {
-    const std::string cmd = kProgram.string() + " --no-splash " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    char buf[512];
-    output.clear();
-    while (fgets(buf, sizeof buf, p)) output += buf;
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return qvtest::run_program(kProgram.string() + " --no-splash " + args, output);
 }
 
 class SimProgramAdsTest : public ::testing::Test {

@@ -24,22 +24,9 @@
 #include "sdk/platform/LogEventApi.h"
 #include "sdk/platform/LogQueueFile.h"
 #include "sdk/platform/MainThreadDispatcher.h"
+#include "tests/support/ChildOutput.h"
 
-namespace {
-
-void say(const std::string& line) {
-    // Straight to the pipe: nothing may sit in a buffer when the kill comes.
-    const char* p = line.data();
-    size_t left = line.size();
-    while (left > 0) {
-        const ssize_t n = ::write(STDOUT_FILENO, p, left);
-        if (n <= 0) std::_Exit(3);
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-}
-
-}  // namespace
+using qvtest::say;
 
 int main(int argc, char** argv) {
     if (argc != 6) {
