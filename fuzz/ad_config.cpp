@@ -8,18 +8,17 @@
 #include <string_view>
 
 #include "engine/log/Log.h"
+#include "fuzz/FuzzSupport.h"
 #include "sdk/ads/AdsConfigReader.h"
 #include "sdk/ads/ObjectAdsCf.h"
 
 namespace {
 
+using fuzzing::check;
+
 using zephra::sdk::AdsConfigMap;
 using zephra::sdk::AdsConfigReader;
 using zephra::sdk::ObjectAdsCf;
-
-void check(bool ok) {
-    if (!ok) __builtin_trap();
-}
 
 void fuzzStep(std::string_view text) {
     std::vector<int> circle{42}, re{43};
@@ -52,12 +51,7 @@ void fuzzRegions(std::string_view text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        engine::log::set_stderr(false);
-        engine::log::set_min_level(engine::log::Level::Error);
-        return true;
-    }();
-    (void)quiet;
+    fuzzing::quiet_logs(true);
     if (size < 1) return 0;
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
     switch (data[0] % 5) {

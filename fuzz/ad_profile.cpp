@@ -9,13 +9,12 @@
 #include <string_view>
 
 #include "engine/log/Log.h"
+#include "fuzz/FuzzSupport.h"
 #include "host/adnet/AdProfile.h"
 
 namespace {
 
-void check(bool ok) {
-    if (!ok) __builtin_trap();
-}
+using fuzzing::check;
 
 void checkFormat(const host::adnet::FormatProfile& f) {
     for (double rate : {f.fill, f.displayFailure, f.clickRate, f.rewardCompletion})
@@ -35,11 +34,7 @@ void checkFormat(const host::adnet::FormatProfile& f) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        engine::log::set_stderr(false);
-        return true;
-    }();
-    (void)quiet;
+    fuzzing::quiet_logs();
     std::string error;
     auto p =
         host::adnet::AdProfile::Parse(std::string_view(reinterpret_cast<const char*>(data), size), error);

@@ -10,14 +10,13 @@
 #include <string_view>
 
 #include "engine/log/Log.h"
+#include "fuzz/FuzzSupport.h"
 #include "sdk/ads/admobmy/AdsAdmobMy.h"
 #include "sdk/ads/admobmy/AdsAdmobMyBridgeBase.h"
 
 namespace {
 
-void check(bool ok) {
-    if (!ok) __builtin_trap();
-}
+using fuzzing::check;
 
 void fuzzLadder(std::string_view text) {
     const std::string plain = "ca-app-pub-0/plain";
@@ -57,11 +56,7 @@ void fuzzPaid(std::string_view text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        engine::log::set_stderr(false);
-        return true;
-    }();
-    (void)quiet;
+    fuzzing::quiet_logs();
     if (size == 0) return 0;
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
     if (data[0] % 2 == 0)

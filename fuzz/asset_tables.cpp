@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/log/Log.h"
+#include "fuzz/FuzzSupport.h"
 #include "progression/PackChestSO.h"
 #include "progression/PackGemSO.h"
 #include "progression/PackGoldSO.h"
@@ -19,9 +20,7 @@
 
 namespace {
 
-void check(bool ok) {
-    if (!ok) std::abort();
-}
+using fuzzing::check;
 
 void check_gifts(const std::vector<Quelvane::GiftData>& gifts) {
     check(gifts.size() <= Quelvane::TableReader::kMaxGifts);
@@ -31,11 +30,7 @@ void check_gifts(const std::vector<Quelvane::GiftData>& gifts) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        engine::log::set_stderr(false);
-        return true;
-    }();
-    (void)quiet;
+    fuzzing::quiet_logs();
     if (size < 1) return 0;
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
     using namespace Quelvane;

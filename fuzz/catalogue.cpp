@@ -8,15 +8,12 @@
 #include <string_view>
 
 #include "engine/log/Log.h"
+#include "fuzz/FuzzSupport.h"
 #include "sdk/purchase/CatalogueJson.h"
 #include "sdk/purchase/InappUtil.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        engine::log::set_stderr(false);
-        return true;
-    }();
-    (void)quiet;
+    fuzzing::quiet_logs();
     using namespace zephra::sdk;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::map<std::string, InappCountryOb> all;

@@ -7,14 +7,11 @@
 #include <string_view>
 
 #include "engine/log/Log.h"
+#include "fuzz/FuzzSupport.h"
 #include "sdk/purchase/InappRcvObject.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        engine::log::set_stderr(false);
-        return true;
-    }();
-    (void)quiet;
+    fuzzing::quiet_logs();
     // The input is split at the first two newlines into money, items and equipment.
     std::string_view text(reinterpret_cast<const char*>(data), size);
     std::string_view parts[3];

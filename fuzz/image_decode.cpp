@@ -8,13 +8,10 @@
 
 #include "engine/image/Image.h"
 #include "engine/log/Log.h"
+#include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        engine::log::set_stderr(false);
-        return true;
-    }();
-    (void)quiet;
+    fuzzing::quiet_logs();
     const engine::Image img = engine::Image::Decode(std::span<const uint8_t>(data, size));
     if (img.empty()) return 0;
     const int64_t pixels = int64_t{img.width()} * img.height();

@@ -10,17 +10,16 @@
 
 #include "engine/log/Log.h"
 #include "engine/prefs/Prefs.h"
+#include "fuzz/FuzzSupport.h"
 #include "sdk/ads/openads/MyOpenAdsManager.h"
 #include "sdk/ads/openads/MyOpenAdsOb.h"
 
 namespace {
 
+using fuzzing::check;
+
 using zephra::sdk::MyOpenAdsManager;
 using zephra::sdk::MyOpenAdsOb;
-
-void check(bool ok) {
-    if (!ok) __builtin_trap();
-}
 
 void fuzzRemote(std::string_view json) {
     engine::Prefs& prefs = engine::prefs();
@@ -58,11 +57,7 @@ void fuzzStored(std::string_view text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        engine::log::set_stderr(false);
-        return true;
-    }();
-    (void)quiet;
+    fuzzing::quiet_logs();
     if (size == 0) return 0;
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
     if (data[0] % 2 == 0)

@@ -8,14 +8,11 @@
 #include <string_view>
 
 #include "engine/log/Log.h"
+#include "fuzz/FuzzSupport.h"
 #include "sim/ScriptRunner.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        engine::log::set_stderr(false);
-        return true;
-    }();
-    (void)quiet;
+    fuzzing::quiet_logs();
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::string error;
     auto commands = Quelvane::ScriptRunner::Parse(text, error);

@@ -10,14 +10,13 @@
 
 #include "engine/log/Log.h"
 #include "engine/time/Clock.h"
+#include "fuzz/FuzzSupport.h"
 #include "progression/DataManager.h"
 #include "progression/PlayerPrefsBase.h"
 
 namespace {
 
-void check(bool ok) {
-    if (!ok) std::abort();
-}
+using fuzzing::check;
 
 void check_date(const Quelvane::UtcDateTime& t) {
     check(t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= 31);
@@ -29,11 +28,7 @@ void check_date(const Quelvane::UtcDateTime& t) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        engine::log::set_stderr(false);
-        return true;
-    }();
-    (void)quiet;
+    fuzzing::quiet_logs();
     using Quelvane::DataManager;
     // The bytes as the stored text of the last login.
     const std::string text(reinterpret_cast<const char*>(data), size);
