@@ -13,6 +13,7 @@
 
 #include "engine/ui/UiDrawItem.h"
 #include "present/Painter.h"
+#include "present/PictureTextures.h"
 #include "present/TextCache.h"
 
 namespace engine {
@@ -20,6 +21,7 @@ class Scene;
 }
 namespace engine::ui {
 class Image;
+class PictureStore;
 class Text;
 }  // namespace engine::ui
 
@@ -80,6 +82,9 @@ private:
     TextCache& text_;
     std::vector<engine::ui::UiDrawItem> items_;
     std::unordered_map<std::string, Icon> icons_;
+    // Downloaded pictures ("cache:" sprites) of the scene being drawn, and their textures.
+    engine::ui::PictureStore* pictureStore_ = nullptr;
+    PictureTextures pictures_;
 };
 
 }  // namespace present

@@ -1,0 +1,120 @@
+// Downloaded pictures on screen: an image whose sprite names a picture of the scene's store is
+// drawn from a texture made once and scaled into its rectangle; a picture the store does not hold
+// (never put, or dropped since) draws the image's colour; textures go when the store drops them.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/PictureStore.h"
+#include "engine/ui/RectTransform.h"
+#include "present/PictureTextures.h"
+#include "tests/present/RenderFixture.h"
+
+namespace {
+
+using engine::ui::PictureStore;
+using Pixel = engine::Image::Pixel;
+
+constexpr Pixel kRed{230, 20, 20, 255}, kGreen{20, 200, 40, 255}, kBlue{30, 40, 220, 255},
+    kYellow{240, 220, 30, 255};
+
+// 32 x 32 in four quadrants: red, green above; blue, yellow below.
+std::shared_ptr<const engine::Image> quadrants() {
+    engine::Image img(32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            img.set_pixel(x, y, y < 16 ? (x < 16 ? kRed : kGreen) : (x < 16 ? kBlue : kYellow));
+    return std::make_shared<const engine::Image>(std::move(img));
+}
+
+bool near(Pixel a, Pixel b, int tolerance = 40) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) <= tolerance;
+}
+
+class PictureDrawTest : public qvtest::RenderFixture {
+protected:
+    void SetUp() override {
+        engine::GameObject* canvasObj = scene->CreateObject("Canvas");
+        canvasObj->AddComponent<engine::ui::Canvas>();
+        engine::GameObject* g = scene->CreateObject("Picture", &canvasObj->transform());
+        rect = g->AddComponent<engine::ui::RectTransform>();
+        rect->Stretch(40, 100, 60, 140);
+        image = g->AddComponent<engine::ui::Image>();
+        image->sprite = "cache:quad.png";
+        image->color = engine::Color::white();
+    }
+    // The pixel at a fraction of the picture's rectangle.
+    Pixel at(const engine::Image& shot, float fx, float fy) {
+        const engine::ui::Rect r = rect->screenRect();
+        return shot.pixel(static_cast<int>(r.x + r.width * fx), static_cast<int>(r.y + r.height * fy));
+    }
+    engine::ui::RectTransform* rect = nullptr;
+    engine::ui::Image* image = nullptr;
+};
+
+TEST_F(PictureDrawTest, AStoredPictureIsScaledIntoTheImagesRectangle) {
+    ASSERT_TRUE(PictureStore::Of(*scene).Put("quad.png", quadrants()));
+    engine::Image shot = frame();
+    EXPECT_TRUE(near(at(shot, 0.25f, 0.25f), kRed));
+    EXPECT_TRUE(near(at(shot, 0.75f, 0.25f), kGreen));
+    EXPECT_TRUE(near(at(shot, 0.25f, 0.75f), kBlue));
+    EXPECT_TRUE(near(at(shot, 0.75f, 0.75f), kYellow));
+    // Corners of the rectangle too: the picture fills it, not a square in it.
+    EXPECT_TRUE(near(at(shot, 0.03f, 0.03f), kRed));
+    EXPECT_TRUE(near(at(shot, 0.97f, 0.97f), kYellow));
+    // The image's colour tints the picture.
+    image->color = engine::Color{0.0f, 1.0f, 1.0f, 1.0f};
+    shot = frame();
+    const Pixel tinted = at(shot, 0.75f, 0.75f);
+    EXPECT_LT(tinted.r, 30) << "red taken out by the tint";
+    EXPECT_GT(tinted.g, 180);
+}
+
+TEST_F(PictureDrawTest, APictureTheStoreDoesNotHoldDrawsTheImagesColour) {
+    image->color = engine::Color{0.0f, 0.0f, 1.0f, 1.0f};
+    engine::Image shot = frame();
+    EXPECT_TRUE(near(at(shot, 0.5f, 0.5f), Pixel{0, 0, 255, 255}, 60)) << "never put";
+
+    ASSERT_TRUE(PictureStore::Of(*scene).Put("quad.png", quadrants()));
+    image->color = engine::Color::white();
+    shot = frame();
+    ASSERT_TRUE(near(at(shot, 0.25f, 0.25f), kRed));
+
+    PictureStore::Of(*scene).Clear();
+    image->color = engine::Color{0.0f, 0.0f, 1.0f, 1.0f};
+    shot = frame();
+    EXPECT_TRUE(near(at(shot, 0.25f, 0.25f), Pixel{0, 0, 255, 255}, 60)) << "dropped since";
+}
+
+TEST_F(PictureDrawTest, ATextureIsMadeOnceAndReleasedWhenTheStoreDropsOrReplacesItsPicture) {
+    PictureStore store;
+    present::PictureTextures textures;
+    textures.sync(sdl, &store);
+    EXPECT_EQ(textures.get(store, "cache:quad.png"), nullptr) << "nothing to draw";
+    ASSERT_TRUE(store.Put("quad.png", quadrants()));
+    SDL_Texture* first = textures.get(store, "cache:quad.png");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(textures.get(store, "cache:quad.png"), first) << "made once";
+    EXPECT_EQ(textures.size(), 1u);
+
+    ASSERT_TRUE(store.Put("quad.png", quadrants()));  // another picture under the same name
+    textures.sync(sdl, &store);
+    EXPECT_EQ(textures.size(), 0u) << "the old picture's texture went";
+    ASSERT_NE(textures.get(store, "cache:quad.png"), nullptr);
+
+    ASSERT_TRUE(store.Put("other.png", quadrants()));
+    textures.sync(sdl, &store);
+    EXPECT_EQ(textures.size(), 1u) << "a picture still held keeps its texture";
+    store.SetLimits(1, store.maxBytes());  // drops quad.png, the least recently used
+    textures.sync(sdl, &store);
+    EXPECT_EQ(textures.size(), 0u);
+
+    ASSERT_NE(textures.get(store, "cache:other.png"), nullptr);
+    textures.sync(sdl, nullptr);
+    EXPECT_EQ(textures.size(), 0u) << "no store, no textures";
+}
+
+}  // namespace
