@@ -469,17 +469,17 @@ zephra::sdk::PromoGame* promoWidget(Scene& scene, Transform* parent) {
 // The row is laid out when the list is shown (RefreshLayoutGroup), not every frame; a frame
 // without a game keeps the default picture and takes no press.
 GameObject* buildMoreGames(Scene& scene, Transform* popup, float top) {
-    GameObject* card = node(scene, "MoreGames", popup, {0.5f, 1}, {820, 330}, {0, -top});
+    GameObject* card = node(scene, "MoreGames", popup, {0.5f, 1}, {820, 300}, {0, -top});
     image(card, "panel", kPanel);
-    label(scene, "TxtTitle", &card->transform(), {0.5f, 1}, {760, 70}, {0, -12}, "More games", 48, kGold,
+    label(scene, "TxtTitle", &card->transform(), {0.5f, 1}, {760, 64}, {0, -10}, "More games", 46, kGold,
           TextAnchor::MiddleCenter, true);
-    GameObject* slotsRow = node(scene, "Slots", &card->transform(), {0.5f, 0}, {760, 230}, {0, 16});
+    GameObject* slotsRow = node(scene, "Slots", &card->transform(), {0.5f, 0}, {760, 210}, {0, 14});
     LayoutGroup* layout = row(slotsRow, 30);
     std::vector<zephra::sdk::PromoGame*> slots;
     for (int i = 0; i < zephra::sdk::ListOtherGame::kSlots; ++i) {
         const std::string name = "Slot" + std::to_string(i);
         GameObject* frame = scene.CreateObject(name, &slotsRow->transform());
-        frame->AddComponent<RectTransform>()->sizeDelta = Vec2{220, 220};
+        frame->AddComponent<RectTransform>()->sizeDelta = Vec2{210, 210};
         image(frame, kDefaultGamePicture, kWhite, false);
         slots.push_back(promoWidget(scene, &frame->transform()));
     }
