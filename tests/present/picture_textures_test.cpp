@@ -12,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "present/PictureTextures.h"
 #include "tests/present/RenderFixture.h"
+#include "tests/support/AllocCounter.h"
 
 namespace {
 
@@ -115,6 +116,26 @@ TEST_F(PictureDrawTest, ATextureIsMadeOnceAndReleasedWhenTheStoreDropsOrReplaces
     ASSERT_NE(textures.get(store, "cache:other.png"), nullptr);
     textures.sync(sdl, nullptr);
     EXPECT_EQ(textures.size(), 0u) << "no store, no textures";
+}
+
+TEST_F(PictureDrawTest, WarmFramesWithAPictureAllocateNothing) {
+    if (!qvtest::allocation_counting()) GTEST_SKIP() << "allocations are not counted in this build";
+    ASSERT_TRUE(PictureStore::Of(*scene).Put("quad.png", quadrants()));
+    ASSERT_TRUE(PictureStore::Of(*scene).Put("other.png", quadrants()));
+    frame();
+    PictureStore::SpriteName(image->sprite, "other.png");
+    frame();
+    qvtest::AllocScope scope;
+    for (int i = 0; i < 10; ++i) {
+        // A promotion widget puts its pictures again as they take turns.
+        PictureStore::Of(*scene).Put(
+            i % 2 ? "quad.png" : "other.png",
+            PictureStore::Of(*scene).Find(i % 2 ? "cache:quad.png" : "cache:other.png")->picture);
+        PictureStore::SpriteName(image->sprite, i % 2 ? "quad.png" : "other.png");
+        step();
+        renderer->draw(*scene);
+    }
+    EXPECT_EQ(scope.count(), 0u);
 }
 
 }  // namespace
