@@ -17,11 +17,14 @@ void PictureTextures::clear() {
     textures_.clear();
 }
 
+void PictureTextures::set_renderer(SDL_Renderer* renderer) {
+    if (renderer == renderer_) return;
+    clear();
+    renderer_ = renderer;
+}
+
 void PictureTextures::sync(SDL_Renderer* renderer, const engine::ui::PictureStore* store) {
-    if (renderer != renderer_) {
-        clear();
-        renderer_ = renderer;
-    }
+    set_renderer(renderer);
     if (!store) {
         clear();
         store_ = nullptr;

@@ -22,6 +22,9 @@ public:
     PictureTextures(const PictureTextures&) = delete;
     PictureTextures& operator=(const PictureTextures&) = delete;
 
+    // The renderer the textures are for: a change releases them first, while the old renderer
+    // still exists (call it before that renderer is destroyed, as with the text cache).
+    void set_renderer(SDL_Renderer* renderer);
     // Releases the textures of pictures `store` no longer holds (all of them with no store, or
     // when `renderer` is not the one they were made for).
     void sync(SDL_Renderer* renderer, const engine::ui::PictureStore* store);

@@ -63,12 +63,16 @@ public:
 
     UiRenderer(Painter& painter, TextCache& text);
 
+    // The SDL renderer changes (or goes): the picture textures made for the old one are released.
+    void set_renderer(SDL_Renderer* renderer) { pictures_.set_renderer(renderer); }
     // Draws every visible widget of the scene on top of what is there.
     void draw(engine::Scene& scene);
     // The icon drawn for a sprite name (by the words it contains: "gold"/"coin", "gem", "star", ...).
     static Icon IconFor(const std::string& sprite);
     // The look of a sprite name (an empty name is a plain shape of the image's colour).
     static Look LookFor(const std::string& sprite);
+    // Picture textures held (for tests and diagnostics).
+    size_t pictureTextures() const { return pictures_.size(); }
     // Widgets drawn in the last frame.
     size_t drawn() const { return items_.size(); }
 

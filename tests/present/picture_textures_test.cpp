@@ -10,7 +10,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/PictureStore.h"
 #include "engine/ui/RectTransform.h"
+#include "present/Painter.h"
 #include "present/PictureTextures.h"
+#include "present/TextCache.h"
+#include "present/UiRenderer.h"
 #include "tests/present/RenderFixture.h"
 #include "tests/support/AllocCounter.h"
 
@@ -116,6 +119,36 @@ TEST_F(PictureDrawTest, ATextureIsMadeOnceAndReleasedWhenTheStoreDropsOrReplaces
     ASSERT_NE(textures.get(store, "cache:other.png"), nullptr);
     textures.sync(sdl, nullptr);
     EXPECT_EQ(textures.size(), 0u) << "no store, no textures";
+}
+
+// The window's resize replaces the SDL renderer: the renderer is told first, lets go of the
+// picture's texture while the old SDL renderer exists, and makes it again for the new one.
+TEST_F(PictureDrawTest, ANewSdlRendererGetsTheTextureMadeAgain) {
+    ASSERT_TRUE(PictureStore::Of(*scene).Put("quad.png", quadrants()));
+    ASSERT_TRUE(near(at(frame(), 0.25f, 0.25f), kRed));
+    renderer->set_target(nullptr);
+    SDL_DestroyRenderer(sdl);
+    sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr);
+    renderer->set_target(sdl, surface);
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+    SDL_RenderClear(sdl);
+    engine::Image shot = frame();
+    EXPECT_TRUE(near(at(shot, 0.25f, 0.25f), kRed));
+    EXPECT_TRUE(near(at(shot, 0.75f, 0.75f), kYellow));
+
+    // The widget renderer on its own: told of the change, it holds no texture of the old renderer.
+    present::Painter painter;
+    painter.set_renderer(sdl);
+    present::TextCache text;
+    present::UiRenderer ui(painter, text);
+    ui.set_renderer(sdl);
+    ui.draw(*scene);
+    EXPECT_EQ(ui.pictureTextures(), 1u);
+    ui.draw(*scene);
+    EXPECT_EQ(ui.pictureTextures(), 1u) << "made once";
+    ui.set_renderer(nullptr);
+    EXPECT_EQ(ui.pictureTextures(), 0u);
 }
 
 TEST_F(PictureDrawTest, WarmFramesWithAPictureAllocateNothing) {
