@@ -57,6 +57,7 @@ void Renderer::set_target(SDL_Renderer* renderer, SDL_Surface* pixels) {
     if (renderer != target_) dropTexture();
     painter_.set_renderer(renderer);
     text_.set_renderer(renderer);
+    ui_.set_renderer(renderer);
     target_ = renderer;
     surface_ = nullptr;
     if (renderer && pixels) {

@@ -6,6 +6,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PictureStore.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
@@ -116,6 +117,8 @@ UiRenderer::Icon UiRenderer::iconCached(const std::string& sprite) {
 void UiRenderer::draw(engine::Scene& scene) {
     auto& ui = engine::ui::UiSystem::Of(scene);
     ui.CollectDrawList(items_);
+    pictureStore_ = scene.find_system<engine::ui::PictureStore>();
+    pictures_.sync(painter_.renderer(), pictureStore_);
     for (const UiDrawItem& item : items_) {
         if (!item.graphic) continue;
         if (const auto* image = dynamic_cast<const engine::ui::Image*>(item.graphic)) {
@@ -148,6 +151,19 @@ void UiRenderer::drawImage(const UiDrawItem& item, const engine::ui::Image& imag
         r.y += 3.0f * scale;
     }
 
+    // A downloaded picture, scaled into the rectangle; a missing one is a tile of the colour (its
+    // name is never read for an icon).
+    if (engine::ui::PictureStore::IsPictureName(image.sprite)) {
+        if (SDL_Texture* tex = pictureStore_ ? pictures_.get(*pictureStore_, image.sprite) : nullptr) {
+            painter_.flush();  // keep the draw order
+            SDL_SetTextureColorMod(tex, base.r, base.g, base.b);
+            SDL_SetTextureAlphaMod(tex, base.a);
+            SDL_RenderCopyF(painter_.renderer(), tex, nullptr, &r);
+        } else {
+            painter_.roundedRect(r, std::min(14.0f * scale, std::min(r.w, r.h) * 0.25f), base, base);
+        }
+        return;
+    }
     Icon icon = iconCached(image.sprite);
     if (icon != Icon::None && image.type != Image::Type::Filled) {
         drawIcon(icon, r, base);

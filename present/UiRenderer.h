@@ -13,6 +13,7 @@
 
 #include "engine/ui/UiDrawItem.h"
 #include "present/Painter.h"
+#include "present/PictureTextures.h"
 #include "present/TextCache.h"
 
 namespace engine {
@@ -20,6 +21,7 @@ class Scene;
 }
 namespace engine::ui {
 class Image;
+class PictureStore;
 class Text;
 }  // namespace engine::ui
 
@@ -61,12 +63,16 @@ public:
 
     UiRenderer(Painter& painter, TextCache& text);
 
+    // The SDL renderer changes (or goes): the picture textures made for the old one are released.
+    void set_renderer(SDL_Renderer* renderer) { pictures_.set_renderer(renderer); }
     // Draws every visible widget of the scene on top of what is there.
     void draw(engine::Scene& scene);
     // The icon drawn for a sprite name (by the words it contains: "gold"/"coin", "gem", "star", ...).
     static Icon IconFor(const std::string& sprite);
     // The look of a sprite name (an empty name is a plain shape of the image's colour).
     static Look LookFor(const std::string& sprite);
+    // Picture textures held (for tests and diagnostics).
+    size_t pictureTextures() const { return pictures_.size(); }
     // Widgets drawn in the last frame.
     size_t drawn() const { return items_.size(); }
 
@@ -80,6 +86,9 @@ private:
     TextCache& text_;
     std::vector<engine::ui::UiDrawItem> items_;
     std::unordered_map<std::string, Icon> icons_;
+    // Downloaded pictures ("cache:" sprites) of the scene being drawn, and their textures.
+    engine::ui::PictureStore* pictureStore_ = nullptr;
+    PictureTextures pictures_;
 };
 
 }  // namespace present

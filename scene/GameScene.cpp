@@ -125,6 +125,7 @@ GameSceneRefs BuildGameScene(engine::Scene& scene, const HostServices& services)
     screens::BuildSdkScreens(scene, *refs.screens.canvas, *refs.sdk);
     // App-open ads: the Android side's message target, the in-house open ad and its popup.
     zephra::sdk::BuildOpenAdsObjects(scene, &sdk->transform(), &refs.screens.canvas->transform());
+    screens::FitFullCanvasPopupsBelowNotch(*refs.screens.canvas);
     refs.sdk->isShowSplashLoading = services.showSplash;
     refs.archer = BuildArcherRig(scene, refs.screens.joystick);
 

@@ -1,22 +1,30 @@
 #include "scene/MenuScreens.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "engine/anim/Animator.h"
+#include "engine/image/Image.h"
 #include "engine/resources/TemplateRegistry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/PictureStore.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/GameEnum.h"
 #include "progression/ItemUpgrade.h"
 #include "scene/WidgetKit.h"
+#include "sdk/platform/ListOtherGame.h"
+#include "sdk/platform/PromoGame.h"
+#include "sdk/platform/WrapperBtOtherGame.h"
 #include "ui/AchievementObj.h"
 #include "ui/ChestOpenUI.h"
 #include "ui/MainUI.h"
@@ -27,6 +35,7 @@
 #include "ui/PopupDailyQuest.h"
 #include "ui/QuestObj.h"
 #include "ui/QuestUI.h"
+#include "ui/RefreshLayoutGroup.h"
 #include "ui/RewardListUI.h"
 #include "ui/ShopUI.h"
 #include "ui/SkillsUI.h"
@@ -442,7 +451,111 @@ GameObject* buildChestOpenUI(Scene& scene, Transform* parent) {
     return root;
 }
 
+// --- Cross-promotion ---------------------------------------------------------------------------------
+
+// The promotion widget: a picture that opens the game when pressed, hidden until it has a game.
+zephra::sdk::PromoGame* promoWidget(Scene& scene, Transform* parent) {
+    GameObject* g = fill(scene, "PromoGame", parent);
+    Image* img = image(g, kDefaultGamePicture, kWhite);
+    auto* bt = g->AddComponent<Button>();
+    auto* promo = g->AddComponent<zephra::sdk::PromoGame>();
+    promo->img = img;
+    promo->bt = bt;
+    g->SetActive(false);
+    return promo;
+}
+
+// The promotion list below the settings panel: a titled card with a row of three slot frames.
+// The row is laid out when the list is shown (RefreshLayoutGroup), not every frame; a frame
+// without a game keeps the default picture and takes no press.
+GameObject* buildMoreGames(Scene& scene, Transform* popup, float top) {
+    GameObject* card = node(scene, "MoreGames", popup, {0.5f, 1}, {820, 300}, {0, -top});
+    image(card, "panel", kPanel);
+    label(scene, "TxtTitle", &card->transform(), {0.5f, 1}, {760, 64}, {0, -10}, "More games", 46, kGold,
+          TextAnchor::MiddleCenter, true);
+    GameObject* slotsRow = node(scene, "Slots", &card->transform(), {0.5f, 0}, {760, 210}, {0, 14});
+    LayoutGroup* layout = row(slotsRow, 30);
+    std::vector<zephra::sdk::PromoGame*> slots;
+    for (int i = 0; i < zephra::sdk::ListOtherGame::kSlots; ++i) {
+        const std::string name = "Slot" + std::to_string(i);
+        GameObject* frame = scene.CreateObject(name, &slotsRow->transform());
+        frame->AddComponent<RectTransform>()->sizeDelta = Vec2{210, 210};
+        image(frame, kDefaultGamePicture, kWhite, false);
+        slots.push_back(promoWidget(scene, &frame->transform()));
+    }
+    // Placed once now, then again each time the list shows.
+    layout->SetLayoutNow();
+    layout->set_enabled(false);
+    auto* refresh = slotsRow->AddComponent<zephra::sdk::RefreshLayoutGroup>();
+    refresh->refreshOnEnable = true;
+    refresh->delay = kPromoListRefreshDelay;
+    // Added last: the slots are wired before the list first wakes (the popup is inactive).
+    auto* list = card->AddComponent<zephra::sdk::ListOtherGame>();
+    list->slots = std::move(slots);
+    list->spGameDef = kDefaultGamePicture;
+    return card;
+}
+
+// The built-in default picture: a rounded tile from blue to violet with a white play sign in a ring.
+std::shared_ptr<const engine::Image> defaultGamePicture() {
+    constexpr int kSize = 128;
+    constexpr float kRadius = 24.0f;
+    engine::Image img(kSize, kSize);
+    const auto insideTile = [](float x, float y) {
+        const float dx = std::max({0.0f, kRadius - x, x - (kSize - kRadius)});
+        const float dy = std::max({0.0f, kRadius - y, y - (kSize - kRadius)});
+        return dx * dx + dy * dy <= kRadius * kRadius;
+    };
+    // Edge functions of the play triangle (points left-top, left-bottom, right-middle).
+    const auto insidePlay = [](float x, float y) {
+        const float ax = 52, ay = 40, bx = 52, by = 88, cx = 92, cy = 64;
+        const float e0 = (bx - ax) * (y - ay) - (by - ay) * (x - ax);
+        const float e1 = (cx - bx) * (y - by) - (cy - by) * (x - bx);
+        const float e2 = (ax - cx) * (y - cy) - (ay - cy) * (x - cx);
+        return (e0 <= 0 && e1 <= 0 && e2 <= 0) || (e0 >= 0 && e1 >= 0 && e2 >= 0);
+    };
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            // Four samples a pixel for smooth edges.
+            float tile = 0, white = 0;
+            for (float sy : {0.25f, 0.75f}) {
+                for (float sx : {0.25f, 0.75f}) {
+                    const float px = static_cast<float>(x) + sx, py = static_cast<float>(y) + sy;
+                    if (!insideTile(px, py)) continue;
+                    tile += 0.25f;
+                    const float d = std::hypot(px - 64.0f, py - 64.0f);
+                    if (insidePlay(px, py) || (d >= 44.0f && d <= 50.0f)) white += 0.25f;
+                }
+            }
+            if (tile <= 0) continue;
+            const float t = static_cast<float>(y) / (kSize - 1);
+            const float r = 70 + (125 - 70) * t, g = 115 + (60 - 115) * t, b = 225 + (205 - 225) * t;
+            const float w = tile > 0 ? white / tile : 0;
+            const auto mix = [w](float c) { return static_cast<uint8_t>(std::lround(c + (255 - c) * w)); };
+            img.set_pixel(x, y, {mix(r), mix(g), mix(b), static_cast<uint8_t>(std::lround(255 * tile))});
+        }
+    }
+    return std::make_shared<const engine::Image>(std::move(img));
+}
+
 }  // namespace
+
+void RegisterPromoPictures(Scene& scene) {
+    const std::string_view sprite(kDefaultGamePicture);
+    engine::ui::PictureStore::Of(scene).Pin(sprite.substr(engine::ui::PictureStore::kPrefix.size()),
+                                            defaultGamePicture());
+}
+
+void BuildPromoButton(Scene& scene, MainUI& menu) {
+    // Mirrors the quest button on the right; hidden until a promotion has its picture.
+    GameObject* wrap =
+        node(scene, "BtnOtherGame", &menu.gameObject().transform(), {1, 0}, {150, 150}, {-60, 580});
+    zephra::sdk::PromoGame* promo = promoWidget(scene, &wrap->transform());
+    label(scene, "TxtCaption", &promo->gameObject().transform(), {0.5f, 0}, {200, 44}, {0, -46}, "New game",
+          30, kWhite, TextAnchor::MiddleCenter, true);
+    // Added after its widget: it hides or fills the widget each time the menu shows.
+    wrap->AddComponent<zephra::sdk::WrapperBtOtherGame>()->promo = promo;
+}
 
 void RegisterMenuTemplates(Scene& scene) {
     auto& reg = engine::TemplateRegistry::of(scene);
@@ -599,6 +712,13 @@ void BuildTopBarSettings(Scene& scene, TopUI& top) {
         button(scene, "BtnRateUs", p, {0.5f, 0}, {520, 130}, {0, 200}, "button_rate", kGold, "Rate us", 52);
     setting->btnRateUs =
         button(scene, "BtnRate", p, {0.5f, 0}, {520, 100}, {0, 50}, "button_blue", kBlue, "Like us", 44);
+
+    // The promotion list just below the panel. It hides itself when it has no game; each opening
+    // of the settings shows it again so that it asks for the list anew.
+    engine::Handle<GameObject> moreGames(buildMoreGames(scene, &popup->transform(), 305 + 900 + 20));
+    top.settingBtn.get()->onClick.AddListener([moreGames] {
+        if (GameObject* g = moreGames.get()) g->SetActive(true);
+    });
 }
 
 }  // namespace Quelvane::screens

@@ -22,6 +22,11 @@
 //     .../PopupSetting/Panel/BtnClose, .../Panel/BtnRateUs (top bar's rate button)
 //     .../PopupSetting/Panel/Music/BtnToggle (.../Dot, .../TxtState), .../Panel/Sound/BtnToggle (same)
 //     .../PopupSetting/Panel/BtnRate                           the panel's own rate button (no action)
+//     .../PopupSetting/MoreGames                               promotion list below the panel (ListOtherGame;
+//                                                              hides itself without games)
+//     .../PopupSetting/MoreGames/Slots/Slot0 .. Slot2/PromoGame  its three slots (picture, button)
+//   Canvas/Screens/MainUI/BtnOtherGame/PromoGame               single promotion button (WrapperBtOtherGame;
+//                                                              shown while a promotion has a picture)
 //   Canvas/Screens/ShopUI                                      shop (SHOP)
 //     .../ShopUI/Chests/Hold/PackChest/BtnBuy (.../TxtPrice), .../PackChest/TxtName
 //     .../ShopUI/Free/Hold/PackGem (button; .../TxtValue, .../TxtCount, .../AdsRequire)
@@ -64,12 +69,22 @@ inline constexpr const char* kPathUIItem = "UI/Rows/UIItem";
 inline constexpr const char* kMenuScreenPaths[] = {kPathShopUI, kPathUpgradeUI, kPathSkillsUI, kPathGiftPopup,
                                                    kPathChestOpenUI};
 
+// The default picture of a promotion slot (built in, drawn before a game's picture arrives).
+inline constexpr const char* kDefaultGamePicture = "cache:@game_default";
+// Seconds after the promotion list is shown before its row is laid out again.
+inline constexpr float kPromoListRefreshDelay = 0.1f;
+
 // Registers the menu screens and the row and tile templates with the scene's template registry.
 void RegisterMenuTemplates(engine::Scene& scene);
 // Builds the quest panel inside the main menu and wires it as its `uiQuest`.
 QuestUI* BuildQuestPanel(engine::Scene& scene, MainUI& menu);
-// Builds the top bar's settings button, rate button, bursts and settings panel and wires them.
+// Builds the top bar's settings button, rate button, bursts and settings panel (with the
+// promotion list below it) and wires them.
 void BuildTopBarSettings(engine::Scene& scene, TopUI& top);
+// Builds the single promotion button on the main menu, beside the quest button.
+void BuildPromoButton(engine::Scene& scene, MainUI& menu);
+// Registers the built-in default picture of the promotion slots with the scene's picture store.
+void RegisterPromoPictures(engine::Scene& scene);
 
 }  // namespace screens
 }  // namespace Quelvane

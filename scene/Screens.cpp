@@ -301,6 +301,7 @@ GameObject* buildMainUI(Scene& scene, Transform* parent) {
         button(scene, "BtnPlay", r, {0.5f, 0}, {560, 200}, {0, 330}, "button_green", kGreen, "Play", 80);
     menu->btnQuest =
         button(scene, "BtnQuest", r, {0, 0}, {150, 150}, {60, 580}, "button_quest", kBlue, "!", 64);
+    BuildPromoButton(scene, *menu);
     BuildQuestPanel(scene, *menu);
     return root;
 }
@@ -397,6 +398,7 @@ BuiltScreens BuildScreens(Scene& scene) {
         !reg.contains(kPathShopUI))
         RegisterScreenTemplates(scene);
 
+    RegisterPromoPictures(scene);
     GameObject* canvasObj = scene.CreateObject("Canvas");
     auto* canvas = canvasObj->AddComponent<engine::ui::Canvas>();
     canvas->referenceResolution = Vec2{1080, 1920};

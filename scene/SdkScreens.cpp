@@ -5,6 +5,7 @@
 #include "engine/resources/TemplateRegistry.h"
 #include "engine/ui/RectTransform.h"
 #include "scene/WidgetKit.h"
+#include "ui/CanvasPropertyOverrider.h"
 #include "ui/PopupNoConnectionCtr.h"
 #include "ui/PopupRateCtl.h"
 #include "ui/SDKManager.h"
@@ -162,11 +163,22 @@ void BuildSdkScreens(Scene& scene, GameObject& canvas, SDKManager& sdk) {
 
     GameObject* update = scene.CreateObject("CanvasUpdate", c);
     update->AddComponent<engine::ui::RectTransform>()->Stretch();
+    // The update prompt is laid over the whole canvas: it ends below a notch or status bar.
+    update->AddComponent<zephra::sdk::CanvasPropertyOverrider>();
     update->SetActive(false);
 
     sdk.CanvasLoading = engine::Handle<GameObject>(&canvas);
     sdk.PopupShowFirstAds = engine::Handle<GameObject>(overlay);
     sdk.canvasUpdate = engine::Handle<GameObject>(update);
+}
+
+void FitFullCanvasPopupsBelowNotch(GameObject& canvas) {
+    // The in-house open ad's picture and its close button in the upper corner.
+    if (Transform* t = canvas.transform().Find("MyOpenAdsStatic")) {
+        GameObject& popup = t->gameObject();
+        if (!popup.GetComponent<zephra::sdk::CanvasPropertyOverrider>())
+            popup.AddComponent<zephra::sdk::CanvasPropertyOverrider>();
+    }
 }
 
 }  // namespace Quelvane::screens

@@ -12,6 +12,7 @@
 //   Canvas/PopupRate                           rating popup: Panel/Stars/Star1 .. Star5 (lit: .../On),
 //                                              Panel/BtnRate, Panel/BtnClose
 //   Canvas/PopupNotConnection                  warning: Panel/TxtTitle, Panel/TxtMsg, Panel/BtnOk
+//   Canvas/CanvasUpdate, Canvas/MyOpenAdsStatic end below the safe area's top edge
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -25,7 +26,11 @@ namespace Quelvane::screens {
 // Registers the SDK popups' templates under their resource paths.
 void RegisterSdkTemplates(engine::Scene& scene);
 // Places the overlay and the update prompt's parent on `canvas` and wires the start-up object's
-// scene fields (the splash's parent is the canvas itself).
+// scene fields (the splash's parent is the canvas itself). The update prompt's parent ends below
+// the safe area's top edge (CanvasPropertyOverrider).
 void BuildSdkScreens(engine::Scene& scene, engine::GameObject& canvas, zephra::sdk::SDKManager& sdk);
+// Makes the SDK popups that other builders lay over the whole canvas (the in-house open ad,
+// Canvas/MyOpenAdsStatic) end below the safe area's top edge, clear of a notch or status bar.
+void FitFullCanvasPopupsBelowNotch(engine::GameObject& canvas);
 
 }  // namespace Quelvane::screens

@@ -4,6 +4,7 @@
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PictureStore.h"
 #include "sdk/platform/ImageLoader.h"
 
 namespace zephra::sdk {
@@ -33,7 +34,8 @@ void PromoGame::onClick() {
 
 void PromoGame::setSprite(SpritePtr sp) {
     shown_ = std::move(sp);
-    if (img && shown_) img->sprite = "cache:" + shown_->name;
+    if (img && shown_ && engine::ui::PictureStore::Of(scene()).Put(shown_->name, shown_->texture))
+        engine::ui::PictureStore::SpriteName(img->sprite, shown_->name);
 }
 
 void PromoGame::show(const SpritePtr& sp) {

@@ -11,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PictureStore.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
@@ -113,6 +114,14 @@ engine::ui::Selectable* wayBack(GameObject& overlay) {
 std::vector<std::string> LayoutCheck::Run(engine::Scene& scene) {
     std::vector<std::string> out;
     auto& ui = engine::ui::UiSystem::Of(scene);
+    // A downloaded picture is a picture while the scene's store holds it, blank otherwise.
+    const engine::ui::PictureStore* store = scene.find_system<engine::ui::PictureStore>();
+    auto lookOf = [store](const std::string& sprite) {
+        using Look = present::UiRenderer::Look;
+        if (engine::ui::PictureStore::IsPictureName(sprite))
+            return store && store->Find(sprite) ? Look::Picture : Look::Blank;
+        return present::UiRenderer::LookFor(sprite);
+    };
     ui.Refresh();
     std::vector<UiDrawItem> items;
     ui.CollectDrawList(items);
@@ -226,7 +235,7 @@ std::vector<std::string> LayoutCheck::Run(engine::Scene& scene) {
     // Nothing drawn later lies over a text or a picture, unless a backdrop means to cover it.
     auto isPicture = [&](size_t i) {
         const auto* img = dynamic_cast<const engine::ui::Image*>(items[i].graphic);
-        return img && present::UiRenderer::LookFor(img->sprite) == present::UiRenderer::Look::Picture;
+        return img && lookOf(img->sprite) == present::UiRenderer::Look::Picture;
     };
     for (size_t i = 0; i < items.size(); ++i) {
         if (ink[i].width <= 0 && !isPicture(i)) continue;
@@ -301,7 +310,7 @@ std::vector<std::string> LayoutCheck::Run(engine::Scene& scene) {
         const auto* img = dynamic_cast<const engine::ui::Image*>(items[i].graphic);
         if (!img) continue;
         using Look = present::UiRenderer::Look;
-        const Look look = present::UiRenderer::LookFor(img->sprite);
+        const Look look = lookOf(img->sprite);
         if (look == Look::Blank) {
             out.push_back("picture: " + path + ": \"" + img->sprite + "\" has no picture (drawn blank)");
         } else if (look == Look::Shape && whiteTint(img->color)) {

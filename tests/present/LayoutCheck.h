@@ -6,8 +6,8 @@
 //            and nothing of the screens below the topmost open screen or popup can be pressed;
 //   back     the topmost screen or popup opened over another has a way back that can be pressed;
 //   inside   texts, pictures and pressables lie inside the picture's safe area;
-//   picture  no image falls back to the blank rectangle (a sprite with no picture, or a plain
-//            white shape);
+//   picture  no image falls back to the blank rectangle (a sprite with no picture, a downloaded
+//            picture the scene's picture store does not hold, or a plain white shape);
 //   slider   a slider's fill shows the value it holds.
 // Each finding is one line "rule: path: what".
 

@@ -29,7 +29,9 @@
 #include "progression/GameRes.h"
 #include "progression/QuestManager.h"
 #include "scene/GameScene.h"
+#include "sdk/platform/CrossPromo.h"
 #include "tests/present/LayoutCheck.h"
+#include "tests/scene/PromoListSeed.h"
 #include "tests/support/SceneFixture.h"
 #include "ui/PackChest.h"
 #include "ui/PackGem.h"
@@ -58,6 +60,8 @@ protected:
         engine::install_prefs(nullptr);
         GameRes::ResetForTests();
         engine::open_prefs(dir.path());
+        zephra::sdk::CrossPromo::ResetForTests();
+        BeforeScene();
         surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
         sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
         ASSERT_NE(sdl, nullptr);
@@ -78,7 +82,10 @@ protected:
         if (surface) SDL_FreeSurface(surface);
         SceneFixture::TearDown();
         engine::install_prefs(nullptr);
+        zephra::sdk::CrossPromo::ResetForTests();
     }
+    // Runs once the preferences are open, before the scene is built.
+    virtual void BeforeScene() {}
 
     bool press(const std::string& path) { return engine::ui::UiProbe::PressButton(*scene, path); }
     bool shown(const std::string& path) {
@@ -332,6 +339,57 @@ TEST_F(LayoutCheckTest, EscapeGoesBackFromEveryPopupBetweenRuns) {
         present::RunPause::Back(*scene);
     }
     EXPECT_FALSE(shown("Canvas/Screens/ChestOpenUI"));
+}
+
+// With a stored promotion list whose pictures are cached, the promotion button shows on the menu
+// and the list below the settings panel: every stop stays clean with them shown, on a plain
+// window and on a phone with a notch.
+class LayoutCheckWithPromotionsTest : public LayoutCheckTest {
+protected:
+    void BeforeScene() override { qvtest::SeedPromotions(4, 2); }
+    void promotionsShowAndEveryStopIsClean() {
+        ASSERT_TRUE(shown("Canvas/Screens/MainUI/BtnOtherGame/PromoGame")) << "the promotion button shows";
+        everyMenuScreenAndPopupBetweenRunsIsClean();
+        ASSERT_TRUE(press("Canvas/TopUI/BtnSetting"));
+        step_seconds(0.5f);
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(
+                shown("Canvas/TopUI/PopupSetting/MoreGames/Slots/Slot" + std::to_string(i) + "/PromoGame"));
+        expectClean("settings-promotions");
+        ASSERT_TRUE(press("Canvas/TopUI/PopupSetting/Panel/BtnClose"));
+        // The button's pictures take turns; each of them keeps the menu clean.
+        step_seconds(0.35f);
+        expectClean("menu-promotion-second-picture");
+    }
+};
+
+class LayoutCheckWithPromotionsOnAPhoneTest : public LayoutCheckWithPromotionsTest {
+protected:
+    void SetUp() override {
+        width = 540;
+        height = 1170;
+        safeTop = 44;
+        safeBottom = 34;
+        LayoutCheckWithPromotionsTest::SetUp();
+    }
+};
+
+TEST_F(LayoutCheckWithPromotionsTest, EveryMenuScreenAndPopupBetweenRunsIsCleanWithThePromotionsShown) {
+    promotionsShowAndEveryStopIsClean();
+}
+
+TEST_F(LayoutCheckWithPromotionsOnAPhoneTest,
+       EveryMenuScreenAndPopupBetweenRunsIsCleanWithThePromotionsShown) {
+    promotionsShowAndEveryStopIsClean();
+}
+
+// Without a list nothing of the promotions shows, and the screens stay as clean as ever.
+TEST_F(LayoutCheckTest, WithoutAPromotionListThePromotionWidgetsStayHidden) {
+    EXPECT_FALSE(shown("Canvas/Screens/MainUI/BtnOtherGame/PromoGame"));
+    ASSERT_TRUE(press("Canvas/TopUI/BtnSetting"));
+    step_seconds(0.5f);
+    EXPECT_FALSE(shown("Canvas/TopUI/PopupSetting/MoreGames"));
+    expectClean("settings-without-promotions");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "engine/core/Scene.h"
 #include "engine/log/Log.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/PictureStore.h"
 #include "engine/ui/RectTransform.h"
 #include "sdk/ads/AdsProcessCB.h"
 #include "sdk/platform/GameHelper.h"
@@ -42,8 +43,9 @@ void MyOpenAdsStaticCtrl::initAds(bool close, const std::string& imgurl, const s
     ImageLoader::LoadImageSprite(imgurl, kPictureWidth, kPictureHeight, [self, opening](SpritePtr sp) {
         MyOpenAdsStaticCtrl* c = self.get();
         if (!c || !sp || c->opening_ != opening) return;
-        if (engine::ui::Image* img = c->imgBg.get()) {
-            img->sprite = "cache:" + sp->name;
+        engine::ui::Image* img = c->imgBg.get();
+        if (img && engine::ui::PictureStore::Of(c->scene()).Put(sp->name, sp->texture)) {
+            engine::ui::PictureStore::SpriteName(img->sprite, sp->name);
             img->color = engine::Color::white();
         }
     });
