@@ -17,7 +17,8 @@ protected:
     int storedInt(const char* key, int def = -99) { return engine::prefs().GetInt(key, def); }
     int retentionEvents() {
         int n = 0;
-        for (const auto& e : zephra::sdk::AdjustHelper::RecordedEvents()) n += e.nameEvent == 3;
+        for (const auto& e : zephra::sdk::AdjustHelper::RecordedEvents())
+            n += e.nameEvent == static_cast<int>(zephra::sdk::AdjustEventName::Retention);
         return n;
     }
     // First-opening settings as the remote configuration stores them, with the orchestrator's verdict
