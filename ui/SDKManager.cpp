@@ -51,8 +51,10 @@ void SDKManager::applyLogSwitch() {
         developerConsole_.setVisible(false);
         return;
     }
-    // A level chosen for the process (QV_LOG_LEVEL: quiet soak runs, start-up benchmarks) wins.
-    if (!std::getenv("QV_LOG_LEVEL")) engine::log::set_min_level(engine::log::Level::Debug);
+    // Every message the game writes: info, warnings and errors. The engine's debug tracing formats
+    // text inside the frame, so it stays a choice of the process (QV_LOG_LEVEL=debug), and a level
+    // chosen there (quiet soak runs, start-up benchmarks) wins over the scene's switch.
+    if (!std::getenv("QV_LOG_LEVEL")) engine::log::set_min_level(engine::log::Level::Info);
     developerConsole_.setVisible(true);
 }
 

@@ -161,8 +161,8 @@ public:
     void downMoreGame();
 
     // The log switch: with isDisableLog the engine log keeps errors only and the developer console
-    // is hidden; otherwise every level is logged (unless QV_LOG_LEVEL chose one) and the console
-    // is shown.
+    // is hidden; otherwise every message (info and up; debug tracing only with QV_LOG_LEVEL=debug)
+    // is logged, unless QV_LOG_LEVEL chose a level, and the console is shown.
     void applyLogSwitch();
     // The developer console this object shows or hides.
     const DeveloperConsole& developerConsole() const { return developerConsole_; }

@@ -1,12 +1,17 @@
 #pragma once
 // The on-screen developer console: while visible it keeps the latest log lines (every level that
 // the engine log lets through) for a front end to draw; hidden, it keeps nothing and costs nothing.
-// Lines arrive from any thread that logs; readers take a copy.
+// Lines arrive from any thread that logs; readers take a copy. The lines live in a ring made once
+// when the console is shown, so logging while it is visible allocates nothing (a warm frame stays
+// free of heap work); a line longer than kLineChars is cut there.
 
+#include <array>
 #include <cstddef>
-#include <deque>
+#include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/log/Log.h"
@@ -22,6 +27,8 @@ public:
     };
     // Lines kept at most; older ones are dropped first.
     static constexpr size_t kMaxLines = 200;
+    // Characters kept of one line.
+    static constexpr size_t kLineChars = 240;
 
     DeveloperConsole() = default;
     // Stops listening to the log.
@@ -29,7 +36,7 @@ public:
     DeveloperConsole(const DeveloperConsole&) = delete;
     DeveloperConsole& operator=(const DeveloperConsole&) = delete;
 
-    // Shows the console (starts keeping lines) or hides it (stops and forgets them).
+    // Shows the console (starts keeping lines) or hides it (stops and forgets them). Main thread.
     void setVisible(bool visible);
     // Whether the console is shown.
     bool visible() const;
@@ -37,10 +44,17 @@ public:
     std::vector<Line> lines() const;
 
 private:
+    struct Slot {
+        engine::log::Level level = engine::log::Level::Info;
+        uint16_t length = 0;
+        std::array<char, kLineChars> text{};
+    };
     void append(engine::log::Level level, std::string_view text);
 
     mutable std::mutex mu_;
-    std::deque<Line> lines_;
+    std::unique_ptr<std::array<Slot, kMaxLines>> ring_;
+    size_t first_ = 0;  // oldest kept line
+    size_t count_ = 0;
     int sink_ = 0;
 };
 

@@ -59,17 +59,17 @@ TEST_F(SdkManagerStartTest, TheLogSwitchSetsTheEngineLogAndTheDeveloperConsoleBo
     EXPECT_TRUE(log.contains("quillo: probe hidden error"));
     EXPECT_TRUE(sdk->developerConsole().lines().empty()) << "a hidden console keeps nothing";
 
-    // Switch unset: every level is logged and the console shows them.
+    // Switch unset: every message is logged again and the console shows them.
     relaunch(1.0, {});
     step();
-    EXPECT_EQ(engine::log::min_level(), engine::log::Level::Debug);
+    EXPECT_EQ(engine::log::min_level(), engine::log::Level::Info);
     ASSERT_TRUE(sdk->developerConsole().visible());
-    engine::log::debug("quillo: probe shown debug");
-    EXPECT_TRUE(log.contains("quillo: probe shown debug"));
+    engine::log::info("quillo: probe shown info");
+    EXPECT_TRUE(log.contains("quillo: probe shown info"));
     const auto lines = sdk->developerConsole().lines();
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back().text, "quillo: probe shown debug");
-    EXPECT_EQ(lines.back().level, engine::log::Level::Debug);
+    EXPECT_EQ(lines.back().text, "quillo: probe shown info");
+    EXPECT_EQ(lines.back().level, engine::log::Level::Info);
 
     // A level chosen for the whole process wins over the scene's unset switch.
     ::setenv("QV_LOG_LEVEL", "warning", 1);
@@ -80,14 +80,19 @@ TEST_F(SdkManagerStartTest, TheLogSwitchSetsTheEngineLogAndTheDeveloperConsoleBo
     EXPECT_TRUE(sdk->developerConsole().visible());
 }
 
-TEST_F(SdkManagerStartTest, TheConsoleKeepsOnlyTheLatestLines) {
-    zephra::sdk::DeveloperConsole console;
+TEST_F(SdkManagerStartTest, TheConsoleKeepsOnlyTheLatestLinesCutToTheirLength) {
+    using zephra::sdk::DeveloperConsole;
+    DeveloperConsole console;
     console.setVisible(true);
-    for (size_t i = 0; i < zephra::sdk::DeveloperConsole::kMaxLines + 5; ++i)
+    for (size_t i = 0; i < DeveloperConsole::kMaxLines + 5; ++i)
         engine::log::warning("quillo: line " + std::to_string(i));
+    engine::log::warning(std::string(DeveloperConsole::kLineChars + 50, 'x'));
     const auto lines = console.lines();
-    ASSERT_EQ(lines.size(), zephra::sdk::DeveloperConsole::kMaxLines);
-    EXPECT_EQ(lines.front().text, "quillo: line 5");
+    ASSERT_EQ(lines.size(), DeveloperConsole::kMaxLines);
+    EXPECT_EQ(lines.front().text, "quillo: line 6");
+    EXPECT_EQ(lines[lines.size() - 2].text,
+              "quillo: line " + std::to_string(DeveloperConsole::kMaxLines + 4));
+    EXPECT_EQ(lines.back().text, std::string(DeveloperConsole::kLineChars, 'x'));
     console.setVisible(false);
     engine::log::warning("quillo: after hiding");
     EXPECT_TRUE(console.lines().empty());
