@@ -268,9 +268,10 @@ TEST_F(SdkManagerTest, GameTimeHeldForAnAdIsGivenBackAsItWasAndOnlyWhenTheAdCode
 }
 
 TEST_F(SdkManagerTest, StuckPauseIsReleasedByATouchAfterTwoHundredFrames) {
-    engine::log::set_min_level(engine::log::Level::Debug);  // the release line is a debug line
     build({});
     step();
+    // The release line is a debug line (set after start: the start-up log switch sets the level).
+    engine::log::set_min_level(engine::log::Level::Debug);
     scene->time().timeScale = 0.75f;
     sdk->showWaitCommon();
     sdk->flagTimeScale = 1;
