@@ -1,6 +1,7 @@
 #include "ui/SDKManager.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -19,6 +20,7 @@
 #include "sdk/ads/admobmy/SdkUtil.h"
 #include "sdk/ads/openads/MyOpenAdsManager.h"
 #include "sdk/platform/AdjustHelper.h"
+#include "sdk/platform/CrossPromo.h"
 #include "sdk/platform/GameHelper.h"
 #include "sdk/platform/LogEventApi.h"
 #include "ui/PopupNoConnectionCtr.h"
@@ -29,8 +31,6 @@
 namespace zephra::sdk {
 
 namespace {
-// The attribution event of a return on a new day (after AdsFull 0, AdsGift 1, AdsTotal 2).
-constexpr int kAdjustRetention = 3;
 // Values of tcheckFirstShow that end the first-opening wait.
 constexpr float kWaitOff = 1000.0f;
 constexpr float kWaitDone = 10000.0f;
@@ -45,8 +45,21 @@ const ObjectAdsCf* adsConfig() {
 SDKManager* SDKManager::Instance = nullptr;
 CallbackList SDKManager::CBFinishloadDing;
 
+void SDKManager::applyLogSwitch() {
+    if (isDisableLog) {
+        engine::log::set_min_level(engine::log::Level::Error);
+        developerConsole_.setVisible(false);
+        return;
+    }
+    // Every message the game writes: info, warnings and errors. The engine's debug tracing formats
+    // text inside the frame, so it stays a choice of the process (QV_LOG_LEVEL=debug), and a level
+    // chosen there (quiet soak runs, start-up benchmarks) wins over the scene's switch.
+    if (!std::getenv("QV_LOG_LEVEL")) engine::log::set_min_level(engine::log::Level::Info);
+    developerConsole_.setVisible(true);
+}
+
 void SDKManager::Awake() {
-    if (isDisableLog) engine::log::set_min_level(engine::log::Level::Error);
+    applyLogSwitch();
     if (Instance && Instance != this) {
         scene().Destroy(&gameObject());
         return;
@@ -118,8 +131,8 @@ void SDKManager::closeWaitShowFull() {
 
 void SDKManager::Start() {
     if (Instance != this) return;
-    // The scene sets its fields after creation: the log restriction holds from the first frame.
-    if (isDisableLog) engine::log::set_min_level(engine::log::Level::Error);
+    // The scene sets its fields after creation: its log switch holds from the first frame.
+    applyLogSwitch();
     engine::log::info("quillo: device id=" + scene().system<engine::DeviceInfo>().device_id());
     if (AdsHelper::isRemoveAds() == 1) {
         engine::log::info("quillo: sdkmanager removeads not show first");
@@ -144,14 +157,23 @@ void SDKManager::Start() {
         onSplashFinishLoding();
     }
     StartCoroutine(loginRoutine());
-    // The promotion lists come with the remote configuration; the in-house open ad is loaded here.
+    loadMoreGame();
+    downMoreGame();
     addCbMyOpenAds();
     loadMyOpenAds();
     if (flagNewDay && !s_retentionSent) {
         s_retentionSent = true;
         engine::log::info("quillo: Adjust Helper log retention");
-        AdjustHelper::LogEvent(kAdjustRetention, {});
+        AdjustHelper::LogEvent(AdjustEventName::Retention);
     }
+}
+
+void SDKManager::loadMoreGame() {
+    CrossPromo::loadMoreGame();
+}
+
+void SDKManager::downMoreGame() {
+    CrossPromo::downMoreGame();
 }
 
 void SDKManager::addCbMyOpenAds() {

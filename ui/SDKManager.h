@@ -18,6 +18,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/routine/Routine.h"
+#include "sdk/platform/DeveloperConsole.h"
 
 namespace zephra::sdk {
 
@@ -92,7 +93,7 @@ public:
 
     // Show the splash at start (scene).
     bool isShowSplashLoading = false;
-    // Restrict the engine log to errors (scene).
+    // Restrict the engine log to errors and hide the developer console (scene).
     bool isDisableLog = false;
     // Parent of the splash (scene).
     engine::Handle<engine::GameObject> CanvasLoading;
@@ -154,6 +155,18 @@ public:
     // Whether game time is currently stopped by the ad code.
     bool gamePausedByAd() const { return pausedByAd_; }
 
+    // Cross-promotion list at start: the stored list, its click expiry and the current promotion.
+    void loadMoreGame();
+    // Fetches the stored games' missing pictures into the image cache, one at a time.
+    void downMoreGame();
+
+    // The log switch: with isDisableLog the engine log keeps errors only and the developer console
+    // is hidden; otherwise every message (info and up; debug tracing only with QV_LOG_LEVEL=debug)
+    // is logged, unless QV_LOG_LEVEL chose a level, and the console is shown.
+    void applyLogSwitch();
+    // The developer console this object shows or hides.
+    const DeveloperConsole& developerConsole() const { return developerConsole_; }
+
     // The app went to the background (true) or came back (false).
     void OnApplicationPause(bool paused);
 
@@ -209,6 +222,7 @@ private:
     engine::Handle<PopupNoConnectionCtr> popupNoConnection_;
     bool pausedByAd_ = false;
     float scaleBeforeAd_ = 1.0f;
+    DeveloperConsole developerConsole_;
 
     static inline bool s_finished = false;
     static inline bool s_retentionSent = false;

@@ -127,7 +127,7 @@ const char* DevServer::SampleConfig() {
   "level_show_request_IDFA_iOS": "2",
   "cf_game_update_android": "{\"status\":0,\"version\":3,\"day\":0,\"gameid\":\"com.quelvane.app\",\"title\":\"A new version\",\"des\":\"New arenas and enemies\",\"link\":\"\"}",
   "cf_game_promo_android": "{\"games\":[{\"name\":\"Sky Farm\",\"pkg\":\"com.quelvane.skyfarm\",\"appid\":\"1001\",\"icon\":\"{base}/promo/skyfarm_0.png,{base}/promo/skyfarm_1.png\",\"link\":\"\",\"des\":\"A farm above the clouds\"},{\"name\":\"Reef Runner\",\"pkg\":\"com.quelvane.reefrunner\",\"appid\":\"1002\",\"icon\":\"{base}/promo/reefrunner_0.png,{base}/promo/reefrunner_1.png,{base}/promo/reefrunner_2.png\",\"link\":\"\",\"des\":\"Race the tide\"},{\"name\":\"Lantern Keep\",\"pkg\":\"com.quelvane.lanternkeep\",\"appid\":\"1003\",\"icon\":\"{base}/promo/lanternkeep_0.png\",\"link\":\"\",\"des\":\"Guard the last light\"}]}",
-  "cf_my_open_ads_android": "{\"id\":1,\"status\":1,\"countShow\":3,\"playOnClient\":0,\"isStatic\":1,\"linkAds\":\"{base}/promo/openad_0.png\",\"buttonNo\":1,\"posNo\":0}",
+  "cf_my_open_ads_android": "{\"id\":1,\"status\":1,\"countShow\":3,\"playOnClient\":0,\"isStatic\":1,\"linkAds\":\"{base}/promo/openad_0.png\",\"buttonNo\":\"{base}/promo/openad_no.png\",\"posNo\":\"0.84,0.9,0.12,0.06\"}",
   "ads_region_android": "{\"default\":{\"cf_open_ad_show_firstopen\":0,\"cf_open_ad_wait_first\":60}}",
   "admob_defaultid_android": "{\"admob\":{\"cf_banner\":\"dev-admob-banner\",\"cf_full\":\"dev-admob-inter\",\"cf_gift\":\"dev-admob-reward\"},\"applovin\":{\"cf_banner\":\"dev-max-banner\",\"cf_full\":\"dev-max-inter\",\"cf_gift\":\"dev-max-reward\"}}",
   "admob_floor_cpm_android": "{\"default\":{}}"

@@ -1,13 +1,45 @@
 #include "host/android/AppOpenAdStandIn.h"
 
 #include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <iterator>
+#include <system_error>
 
 #include "engine/log/Log.h"
 
 namespace host::android {
 
+int AppOpenAdStandIn::countOpening(const Settings& settings) {
+    if (settings.open_count_file.empty()) return std::max(1, settings.open_count);
+    int count = 0;
+    if (std::ifstream in{settings.open_count_file}) {
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const char* end = text.data() + text.size();
+        const auto [p, ec] = std::from_chars(text.data(), end, count);
+        if (ec != std::errc() || count < 0) {
+            engine::log::warning("android: open count file unreadable; counting from the start");
+            count = 0;
+        }
+    }
+    count = count < 1'000'000'000 ? count + 1 : count;
+    const std::filesystem::path tmp = settings.open_count_file.string() + ".tmp";
+    bool written = false;
+    {
+        std::ofstream out(tmp, std::ios::trunc);
+        out << count << '\n';
+        written = static_cast<bool>(out.flush());
+    }
+    std::error_code ec;
+    if (written) std::filesystem::rename(tmp, settings.open_count_file, ec);
+    if (!written || ec)
+        engine::log::warning("android: open count not saved to " + settings.open_count_file.string());
+    return count;
+}
+
 AppOpenAdStandIn::AppOpenAdStandIn(Settings settings, Poster poster)
-    : settings_(settings), poster_(std::move(poster)) {
+    : settings_(std::move(settings)), poster_(std::move(poster)) {
+    openCount_ = countOpening(settings_);
     worker_ = std::thread([this] { run(); });
 }
 
@@ -55,11 +87,13 @@ void AppOpenAdStandIn::run() {
     }
 }
 
-void AppOpenAdStandIn::configure(int typeShow, int /*showAtOpen*/, int /*isShowFirst*/, int deltaTimeShow,
+void AppOpenAdStandIn::configure(int typeShow, int showAtOpen, int isShowFirst, int deltaTimeShow,
                                  const std::string& aid) {
     std::lock_guard lock(mu_);
     configured_ = true;
     typeShow_ = typeShow;
+    showAtOpen_ = showAtOpen;
+    isShowFirst_ = isShowFirst;
     deltaTimeShow_ = std::max(0, deltaTimeShow);
     if (aid != aid_) {
         aid_ = aid;
@@ -96,6 +130,15 @@ int AppOpenAdStandIn::loadsCompleted() const {
     return loadsCompleted_;
 }
 
+int AppOpenAdStandIn::openCount() const {
+    std::lock_guard lock(mu_);
+    return openCount_;
+}
+
+bool AppOpenAdStandIn::openAllowedLocked() const {
+    return showAtOpen_ >= 1 && openCount_ >= showAtOpen_;
+}
+
 int AppOpenAdStandIn::shows() const {
     std::lock_guard lock(mu_);
     return shows_;
@@ -103,6 +146,15 @@ int AppOpenAdStandIn::shows() const {
 
 bool AppOpenAdStandIn::showLocked(bool isShowFirst) {
     if (!loaded_ || removed_ || up_) return false;
+    if (!openAllowedLocked()) {
+        engine::log::info("android: app-open ad not shown: opening " + std::to_string(openCount_) +
+                          " is before showAtOpen " + std::to_string(showAtOpen_));
+        return false;
+    }
+    if (isShowFirst && isShowFirst_ <= 0) {
+        engine::log::info("android: app-open ad not shown: the first opening shows none");
+        return false;
+    }
     loaded_ = false;
     up_ = true;
     clicked_ = false;
@@ -129,7 +181,7 @@ void AppOpenAdStandIn::appFocusChanged(bool focused) {
         std::lock_guard lock(mu_);
         if (focused_ == focused) return;
         focused_ = focused;
-        if (focused && configured_ && !removed_ && allowed_ && !up_) {
+        if (focused && configured_ && !removed_ && allowed_ && !up_ && openAllowedLocked()) {
             if (typeShow_ == 1 || typeShow_ == 3) {
                 // The game's interstitial comes first (mode 3 falls back to this ad itself).
                 ask = "showOpenAd";

@@ -7,11 +7,18 @@
 // ("gameIsResignActive", "gameIsBecomeActive") and, by mode, asks the game for an interstitial
 // ("showOpenAd"; "showOpenAdsRe" in mode 2) when its own ad is not the one to show.
 //
+// The configured launch count ("showAtOpen") and first-opening flag ("isShowFirst") gate it the
+// way the utility class does: below that opening of the app (as the Android side counts openings,
+// kept in its own small file when one is given) or with showAtOpen below 1 it shows nothing on its
+// own and refuses requests; with the first-opening flag at 0 or below it refuses the first-opening
+// request but may still show on a return to the app.
+//
 // The desktop draws the ad through the AdScreenSource interface; the close button closes it once
 // its countdown has run out.
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -39,6 +46,11 @@ public:
         bool fill = true;
         // Seconds before the close button closes the ad (0: at once).
         double countdown_seconds = 5.0;
+        // Which opening of the app this process is, when no count file is given (1: the first).
+        int open_count = 1;
+        // The Android side's own count of openings: read, raised by one and written back when the
+        // stand-in is made (empty: open_count is used).
+        std::filesystem::path open_count_file{};
     };
 
     AppOpenAdStandIn(Settings settings, Poster poster);
@@ -64,6 +76,9 @@ public:
     // Switches filling on or off from now on (fault switch).
     void setFill(bool fill);
 
+    // Which opening of the app this process is, as the Android side counts it.
+    int openCount() const;
+
     // Loads finished so far, and shows so far.
     int loadsCompleted() const;
     int shows() const;
@@ -80,6 +95,10 @@ private:
     void run();
     void startLoadLocked(std::chrono::milliseconds delay);
     bool showLocked(bool isShowFirst);
+    // Whether this opening may show an app-open ad at all (showAtOpen reached).
+    bool openAllowedLocked() const;
+    // Reads, raises and writes the count file; the count this process is.
+    static int countOpening(const Settings& settings);
     void post(const char* method, std::string arg);
 
     Settings settings_;
@@ -89,7 +108,8 @@ private:
     bool stop_ = false;
     // Configuration.
     bool configured_ = false;
-    int typeShow_ = 0, deltaTimeShow_ = 0;
+    int typeShow_ = 0, deltaTimeShow_ = 0, showAtOpen_ = 0, isShowFirst_ = 0;
+    int openCount_ = 1;
     std::string aid_;
     bool removed_ = false, allowed_ = true, focused_ = true;
     // Loading.

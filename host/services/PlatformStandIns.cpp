@@ -57,6 +57,9 @@ PlatformStandIns::PlatformStandIns(const Settings& settings) {
         settings.language.empty() ? host::android::GameUtil::LocaleLanguage() : settings.language;
     android.ads_id = settings.adsId.empty() ? host::android::GameUtil::RandomAdvertisingId() : settings.adsId;
     if (settings.openLinks) android.opener = &host::android::GameUtil::OpenWithDesktop;
+    // The Android side counts the app's openings in its own storage, as the device would.
+    if (!settings.dataFolder.empty())
+        android.open_ad.open_count_file = settings.dataFolder / "android_open_count";
     android_ = std::make_unique<host::android::GameUtil>(std::move(android));
 }
 

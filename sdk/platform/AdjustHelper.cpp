@@ -22,6 +22,12 @@ void AdjustHelper::OnDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
+const MyAdjustEvent* AdjustHelper::eventOf(AdjustEventName nameEvent) const {
+    const int idx = static_cast<int>(nameEvent);
+    if (idx < 0 || idx >= static_cast<int>(listEvent.size())) return nullptr;
+    return &listEvent[static_cast<size_t>(idx)];
+}
+
 void AdjustHelper::LogEvent(int nameEvent, const std::map<std::string, std::string>& dicparam) {
     auto& events = recorded();
     if (events.size() >= kMaxRecorded) events.erase(events.begin());

@@ -13,6 +13,17 @@
 
 namespace zephra::sdk {
 
+// The attribution events by number: the ad events of listEvent, the return on a new day, and the
+// resource changes the resource store reports (6 gained, 7 spent).
+enum class AdjustEventName : int {
+    AdsFull = 0,
+    AdsGift = 1,
+    AdsTotal = 2,
+    Retention = 3,
+    ResourceEarn = 6,
+    ResourceSpend = 7,
+};
+
 // One attribution event and its tokens (no tokens in this build).
 struct MyAdjustEvent {
     std::string name;
@@ -40,8 +51,10 @@ public:
     // App tokens of the attribution service (placeholders: no service in this build).
     std::string appTokenAndroid = "app_token_android";
     std::string appTokenIOS = "app_token_ios";
-    // The attribution events, with empty tokens.
-    std::vector<MyAdjustEvent> listEvent = {{"AdsFull", "", ""}, {"AdsGift", "", ""}, {"AdsTotal", "", ""}};
+    // The attribution events with a record of their own, by AdjustEventName (empty tokens: no
+    // service in this build).
+    std::vector<MyAdjustEvent> listEvent = {
+        {"AdsFull", "", ""}, {"AdsGift", "", ""}, {"AdsTotal", "", ""}, {"Retention", "", ""}};
 
     // Becomes the Instance when there is none yet.
     void Awake() override;
@@ -52,6 +65,12 @@ public:
 
     // Reports event number `nameEvent` with its parameters: recorded, not sent (no service here).
     static void LogEvent(int nameEvent, const std::map<std::string, std::string>& dicparam);
+    // Reports a named event with its parameters.
+    static void LogEvent(AdjustEventName nameEvent, const std::map<std::string, std::string>& dicparam = {}) {
+        LogEvent(static_cast<int>(nameEvent), dicparam);
+    }
+    // The record of a named event, or null when it has none (the resource events).
+    const MyAdjustEvent* eventOf(AdjustEventName nameEvent) const;
     // The latest calls of LogEvent (up to 512), oldest first.
     static const std::vector<RecordedEvent>& RecordedEvents();
     // Forgets the recorded calls (a fresh process state for tests).

@@ -246,4 +246,38 @@ void CrossPromo::downloadIcons() {
     }
 }
 
+std::vector<PromoGameOb> CrossPromo::loadMoreGame() {
+    std::vector<PromoGameOb> games = ReadList(store().getString(kKeyList, ""));
+    engine::log::info("quillo: Sdkmanager loadMoreGame games=" + std::to_string(games.size()));
+    if (games.empty()) return games;
+    checkOvertimePromoClick();
+    getGamePromo();
+    return games;
+}
+
+int CrossPromo::downMoreGame() {
+    const std::vector<PromoGameOb> games = ReadList(store().getString(kKeyList, ""));
+    std::vector<std::string> queued;
+    for (const PromoGameOb& g : games) {
+        for (const std::string& url : g.listImgs) {
+            if (url.empty() || ImageLoader::IsCached(url)) continue;
+            if (std::find(queued.begin(), queued.end(), url) != queued.end()) continue;
+            if (static_cast<int>(queued.size()) >= kMaxMorePictures) {
+                engine::log::warning("quillo: Sdkmanager downMoreGame: more than " +
+                                     std::to_string(kMaxMorePictures) +
+                                     " pictures; the rest wait for the next launch");
+                return static_cast<int>(queued.size());
+            }
+            queued.push_back(url);
+        }
+    }
+    engine::log::info("quillo: Sdkmanager downMoreGame pictures=" + std::to_string(queued.size()));
+    if (!queued.empty() && !ImageLoader::Instance) {
+        engine::log::info("quillo: Sdkmanager downMoreGame: no image loader; nothing fetched");
+        return 0;
+    }
+    for (const std::string& url : queued) ImageLoader::loadImageTexture(url, 100, 100, nullptr);
+    return static_cast<int>(queued.size());
+}
+
 }  // namespace zephra::sdk

@@ -46,6 +46,15 @@ public:
     static void checkOvertimePromoClick();
     // Starts the download of each stored game's first picture into the image cache.
     static void downloadIcons();
+    // Start-up read of the stored list: expires old clicks and chooses the current promotion.
+    // Answers the stored games (none without a usable list).
+    static std::vector<PromoGameOb> loadMoreGame();
+    // Queues every picture of the stored games that the image cache lacks on the image loader
+    // (which fetches one at a time), each URL once, at most kMaxMorePictures. Answers how many
+    // were queued.
+    static int downMoreGame();
+    // Most pictures one downMoreGame call queues, so a long remote list cannot flood the loader.
+    static constexpr int kMaxMorePictures = 48;
 
     // The games of a list text ({"games":[{"name","pkg","appid","icon","link","des"}...]}); games
     // that are not objects or have no package id are skipped; a bad text gives no games.

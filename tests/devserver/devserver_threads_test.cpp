@@ -9,6 +9,9 @@
 
 #include "app/devserver/DevServer.h"
 #include "engine/image/Image.h"
+#include "engine/prefs/Prefs.h"
+#include "sdk/ads/openads/MyOpenAdsManager.h"
+#include "sdk/platform/CrossPromo.h"
 #include "sdk/platform/HttpDate.h"
 #include "tests/support/SceneFixture.h"
 
@@ -156,6 +159,46 @@ TEST_F(DevServerTest, TheConfigurationIsAFlatTextObjectFromTheSampleOrAFile) {
     auto broken = client->Get("/remote-config");
     ASSERT_TRUE(broken);
     EXPECT_EQ(broken->status, 500);
+}
+
+// The sample campaigns as the game reads them, through the served document: the in-house open ad
+// (button picture and its position are texts) and the promotion list.
+TEST_F(DevServerTest, TheSampleCampaignsReadWithTheGamesOwnReaders) {
+    start();
+    auto r = client->Get("/remote-config");
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->status, 200);
+    const auto doc = nlohmann::json::parse(r->body);
+    engine::install_prefs(engine::PreferencesStore::open(dir.path()));
+    zephra::sdk::MyOpenAdsManager::ResetForTests();
+    using zephra::sdk::MyOpenAdsManager;
+    EXPECT_TRUE(MyOpenAdsManager::parserOpenAds(doc["cf_my_open_ads_android"].get<std::string>()));
+    const zephra::sdk::MyOpenAdsOb& ad = MyOpenAdsManager::myAdsOpen;
+    EXPECT_EQ(ad.idOb, 1);
+    EXPECT_EQ(ad.isStatic, 1);
+    EXPECT_EQ(ad.linkAds, server->origin() + "/promo/openad_0.png");
+    EXPECT_EQ(ad.btNo, server->origin() + "/promo/openad_no.png");
+    const auto pos = ad.getPosBtNo();
+    ASSERT_TRUE(pos.has_value()) << ad.posBtNo;
+    EXPECT_FLOAT_EQ((*pos)[0], 0.84f);
+    EXPECT_FLOAT_EQ((*pos)[3], 0.06f);
+    // What was stored reads back whole, the button's position included.
+    zephra::sdk::MyOpenAdsOb back;
+    ASSERT_TRUE(back.fromString(engine::prefs().GetString(MyOpenAdsManager::kKeyData, "")));
+    EXPECT_EQ(back.btNo, ad.btNo);
+    EXPECT_EQ(back.posBtNo, ad.posBtNo);
+    for (const std::string& url : {ad.linkAds, ad.btNo}) {
+        auto pic = client->Get(url.substr(server->origin().size()));
+        ASSERT_TRUE(pic) << url;
+        EXPECT_EQ(pic->status, 200) << url;
+    }
+
+    const auto games = zephra::sdk::CrossPromo::ReadList(doc["cf_game_promo_android"].get<std::string>());
+    ASSERT_EQ(games.size(), 3u);
+    EXPECT_EQ(games[1].pkg, "com.quelvane.reefrunner");
+    EXPECT_EQ(games[1].listImgs.size(), 3u);
+    MyOpenAdsManager::ResetForTests();
+    engine::install_prefs(nullptr);
 }
 
 TEST_F(DevServerTest, PicturesAreServedFromTheFolderOrGeneratedAndEveryAnswerIsDated) {

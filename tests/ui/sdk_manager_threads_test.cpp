@@ -17,7 +17,8 @@ protected:
     int storedInt(const char* key, int def = -99) { return engine::prefs().GetInt(key, def); }
     int retentionEvents() {
         int n = 0;
-        for (const auto& e : zephra::sdk::AdjustHelper::RecordedEvents()) n += e.nameEvent == 3;
+        for (const auto& e : zephra::sdk::AdjustHelper::RecordedEvents())
+            n += e.nameEvent == static_cast<int>(zephra::sdk::AdjustEventName::Retention);
         return n;
     }
     // First-opening settings as the remote configuration stores them, with the orchestrator's verdict
@@ -267,9 +268,10 @@ TEST_F(SdkManagerTest, GameTimeHeldForAnAdIsGivenBackAsItWasAndOnlyWhenTheAdCode
 }
 
 TEST_F(SdkManagerTest, StuckPauseIsReleasedByATouchAfterTwoHundredFrames) {
-    engine::log::set_min_level(engine::log::Level::Debug);  // the release line is a debug line
     build({});
     step();
+    // The release line is a debug line (set after start: the start-up log switch sets the level).
+    engine::log::set_min_level(engine::log::Level::Debug);
     scene->time().timeScale = 0.75f;
     sdk->showWaitCommon();
     sdk->flagTimeScale = 1;

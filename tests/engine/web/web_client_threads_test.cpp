@@ -19,7 +19,7 @@
 #include "engine/log/Log.h"
 #include "engine/web/WebClient.h"
 #include "engine/web/WebRequests.h"
-#include "tests/engine/web/HttpTestServer.h"
+#include "tests/support/HttpTestServer.h"
 #include "tests/support/SceneFixture.h"
 
 namespace {

@@ -1,7 +1,8 @@
 // The picture loader against the development backend: one download at a time in request order,
 // a hung or failed download that never answers its caller but lets the queue go on, the file
 // cache (used without the network, a broken file fetched again), and the promotion widget showing
-// and cycling a game's pictures.
+// and cycling a game's pictures; the start-up pass over the stored promotion list that fills the
+// cache with its games' pictures.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/json/Json.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Image.h"
 #include "engine/web/WebRequests.h"
@@ -148,6 +150,85 @@ TEST_F(ImageLoaderTest, ThePromotionWidgetShowsTheFirstPictureThenCyclesThroughA
     EXPECT_EQ(seen[2], game->ListTT[2]);
     EXPECT_EQ(seen[3], game->ListTT[0]);
     EXPECT_EQ(image->sprite, "cache:" + promo->shownSprite()->name);
+}
+
+// The promotion list as the remote configuration stores it: games of (package id, pictures).
+void storePromoList(const std::vector<std::pair<std::string, std::string>>& games) {
+    engine::Json list = engine::Json::array();
+    for (const auto& [pkg, icons] : games)
+        list.push_back(
+            {{"name", "G-" + pkg}, {"pkg", pkg}, {"appid", "1"}, {"icon", icons}, {"link", ""}, {"des", ""}});
+    ASSERT_TRUE(zephra::sdk::CrossPromo::parserPromo(engine::Json{{"games", list}}.dump()));
+    zephra::sdk::CrossPromo::ResetForTests();
+    engine::prefs().SetString("mem_game_will_promo", "");
+}
+
+TEST_F(ImageLoaderTest, StartUpReadsTheStoredListAndFetchesEveryMissingPictureOnce) {
+    using zephra::sdk::CrossPromo;
+    storePromoList({{"com.q.sky", url("sky0.png") + "," + url("sky1.png")},
+                    {"com.q.reef", url("reef0.png") + "," + url("sky1.png")},  // a picture shared
+                    {"com.q.keep", url("keep0.png")}});
+    // An old click has run out; a recent one keeps its game out of promotion.
+    const int64_t now = clock.now_utc_ms();
+    engine::prefs().SetString("mem_game_promo_click", ";com.q.sky," +
+                                                          std::to_string(now - 25LL * 3600 * 1000) +
+                                                          ";com.q.reef," + std::to_string(now - 3600 * 1000));
+    // One picture is in the cache already: it is not fetched again.
+    ImageLoader::loadImageTexture(url("keep0.png"), 100, 100, nullptr);
+    ASSERT_TRUE(pump());
+    ASSERT_TRUE(ImageLoader::IsCached(url("keep0.png")));
+
+    EXPECT_EQ(CrossPromo::loadMoreGame().size(), 3u);
+    EXPECT_EQ(engine::prefs().GetString("mem_game_promo_click", ""),
+              ";com.q.reef," + std::to_string(now - 3600 * 1000));
+    ASSERT_TRUE(CrossPromo::gamePromoCurr);
+    EXPECT_EQ(CrossPromo::gamePromoCurr->pkg, "com.q.sky");
+    EXPECT_EQ(CrossPromo::getGameHasIcon()->pkg, "com.q.keep") << "only its picture is cached so far";
+
+    EXPECT_EQ(CrossPromo::downMoreGame(), 3) << "sky0, sky1 and reef0; keep0 is cached, sky1 asked once";
+    EXPECT_TRUE(loader->isloading);
+    EXPECT_EQ(loader->pending(), 2u) << "one picture at a time";
+    ASSERT_TRUE(pump());
+    for (const char* name : {"sky0.png", "sky1.png", "reef0.png", "keep0.png"})
+        EXPECT_TRUE(ImageLoader::IsCached(url(name))) << name;
+    EXPECT_EQ(CrossPromo::getGameHasIcon()->pkg, "com.q.sky")
+        << "the first eligible game with a cached picture";
+    EXPECT_EQ(CrossPromo::downMoreGame(), 0) << "nothing is left to fetch";
+}
+
+TEST_F(ImageLoaderTest, StartUpWithNoStoredListFetchesNothing) {
+    using zephra::sdk::CrossPromo;
+    for (const char* stored : {"", "{\"games\":[]}", "not json at all"}) {
+        SCOPED_TRACE(stored);
+        engine::prefs().SetString("cf_game_promo", stored);
+        CrossPromo::ResetForTests();
+        EXPECT_TRUE(CrossPromo::loadMoreGame().empty());
+        EXPECT_FALSE(CrossPromo::gamePromoCurr);
+        EXPECT_EQ(CrossPromo::downMoreGame(), 0);
+        EXPECT_FALSE(loader->isloading);
+        EXPECT_EQ(scene->system<engine::WebRequests>().client().in_flight(), 0u);
+    }
+    EXPECT_FALSE(std::filesystem::exists(ImageLoader::CacheFolder())) << "no picture was written";
+}
+
+TEST_F(ImageLoaderTest, StartUpFetchGoesOnPastAFailedAndAHungPicture) {
+    using zephra::sdk::CrossPromo;
+    fault("/promo/a_broken.png", "http500");
+    fault("/promo/b_hung.png", "hang");
+    storePromoList(
+        {{"com.q.one", url("a_broken.png") + "," + url("b_hung.png")}, {"com.q.two", url("c_good.png")}});
+    CrossPromo::loadMoreGame();
+    EXPECT_EQ(CrossPromo::downMoreGame(), 3);
+    ASSERT_TRUE(pump());
+    EXPECT_FALSE(ImageLoader::IsCached(url("a_broken.png")));
+    EXPECT_FALSE(ImageLoader::IsCached(url("b_hung.png")));
+    EXPECT_TRUE(ImageLoader::IsCached(url("c_good.png"))) << "the queue moved on";
+    EXPECT_EQ(CrossPromo::getGameHasIcon()->pkg, "com.q.two");
+    // The next launch tries the failed ones again (the faults were for one request each).
+    EXPECT_EQ(CrossPromo::downMoreGame(), 2);
+    ASSERT_TRUE(pump());
+    EXPECT_TRUE(ImageLoader::IsCached(url("a_broken.png")));
+    EXPECT_TRUE(ImageLoader::IsCached(url("b_hung.png")));
 }
 
 }  // namespace

@@ -297,6 +297,8 @@ TEST_F(AppOpenTest, MediaCampaignIsNeverShownWithoutAPlayer) {
     prefs().setString(MyOpenAdsManager::kKeyData, media.ToString());
     prefs().setInt(MyOpenAdsManager::kKeyCount, 2);
     MyOpenAdsManager::loadMyOpenAds();
+    EXPECT_TRUE(lines.contains("quillo: downloadText=https://cdn.example.org/open/clip.mp4"))
+        << "the media file is downloaded";
     EXPECT_FALSE(MyOpenAdsManager::showMyOpenAds()) << "the media file never reports loaded";
     EXPECT_EQ(prefs().getInt(MyOpenAdsManager::kKeyCount, -1), 1);
     EXPECT_FALSE(objects.popup->isOpen());

@@ -1,6 +1,7 @@
 #pragma once
 // A small HTTP/1.1 server on 127.0.0.1 (a free port) that answers each request through a handler,
-// one connection per request, for tests of the web client. Requests are kept for inspection.
+// one connection per request, for tests of the web client and of every service that talks HTTP.
+// Requests are kept for inspection.
 
 #include <atomic>
 #include <condition_variable>
@@ -31,6 +32,8 @@ struct HttpTestReply {
     std::string body;
     // Waits this long before answering (cut short when the server stops).
     int delay_ms = 0;
+    // After the wait, closes the connection without answering (a server that hung up).
+    bool drop = false;
 };
 
 class HttpTestServer {

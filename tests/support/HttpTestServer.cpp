@@ -1,4 +1,4 @@
-#include "tests/engine/web/HttpTestServer.h"
+#include "tests/support/HttpTestServer.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -39,6 +39,8 @@ const char* reason(int status) {
             return "Bad Request";
         case 404:
             return "Not Found";
+        case 429:
+            return "Too Many Requests";
         case 500:
             return "Internal Server Error";
         default:
@@ -172,6 +174,10 @@ void HttpTestServer::serve(int fd) {
     if (reply.delay_ms > 0) {
         std::unique_lock lock(mu_);
         stop_cv_.wait_for(lock, std::chrono::milliseconds(reply.delay_ms), [this] { return stop_.load(); });
+    }
+    if (reply.drop) {
+        ::close(fd);
+        return;
     }
     std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " " + reason(reply.status) + "\r\n";
     out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\nConnection: close\r\n";
