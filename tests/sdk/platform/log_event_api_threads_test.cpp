@@ -61,19 +61,28 @@ TEST_F(LogEventServerTest, OnlineEventsArriveOnceWithTheirQueriesAndBodies) {
     log().LogAds(Myapi::AdsTypeLog::Reward, "x2_coin");
     ASSERT_TRUE(pump());
 
+    // The three requests are on their way at once, so the server may store them in any order.
     const engine::Json got = events();
     ASSERT_EQ(got.size(), 3u) << got.dump();
-    EXPECT_EQ(got[0]["kind"], "login");
-    EXPECT_EQ(got[0]["query"], query(t0));
-    EXPECT_EQ(got[0]["bodyText"], R"({"country":"vn"})");
-    EXPECT_EQ(got[1]["kind"], "logResource");
+    auto kind = [&got](const char* k) {
+        engine::Json found;
+        for (const auto& e : got)
+            if (e["kind"] == k) {
+                EXPECT_TRUE(found.is_null()) << k << " stored twice: " << got.dump();
+                found = e;
+            }
+        return found;
+    };
+    const engine::Json login = kind("login"), resource = kind("logResource"), ad = kind("logAd");
+    ASSERT_FALSE(login.is_null() || resource.is_null() || ad.is_null()) << got.dump();
+    EXPECT_EQ(login["query"], query(t0));
+    EXPECT_EQ(login["bodyText"], R"({"country":"vn"})");
     EXPECT_EQ(
-        got[1]["body"],
+        resource["body"],
         engine::Json::parse(R"({"level":1,"flowType":"source","itemType":"GOLD","itemId":1,"currency":"GOLD",
                                       "amount":25,"valueBefore":100,"valueAfter":125,
                                       "dictionaryDetail":"reward; \"chest\""})"));
-    EXPECT_EQ(got[2]["kind"], "logAd");
-    EXPECT_EQ(got[2]["body"],
+    EXPECT_EQ(ad["body"],
               engine::Json::parse(R"({"level":1,"typeAd":"Reward","where":"x2_coin","count":1})"));
     EXPECT_EQ(engine::prefs().GetInt("gameResCountAds", 0), 2);
     EXPECT_TRUE(log().listQueueLog.empty());
