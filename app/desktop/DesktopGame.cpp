@@ -1,5 +1,7 @@
 #include "app/desktop/DesktopGame.h"
 
+#include "app/desktop/StartupTrace.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -67,6 +69,7 @@ bool DesktopGame::start() {
     wo.height = options_.height;
     wo.fullscreen = options_.fullscreen;
     if (!window_.open(wo)) return false;
+    StartupTrace::mark("window");
     headless_ = !window_.onScreen();
     if (headless_ && !mayRunUnseen()) return false;
     if (!options_.dataDir.empty()) {
@@ -78,9 +81,12 @@ bool DesktopGame::start() {
         engine::set_data_folder(engine::data_folder());
     }
     engine::open_prefs(engine::data_folder());
+    StartupTrace::mark("prefs store");
     audio_.open();
+    StartupTrace::mark("sound device");
     renderer_.set_target(window_.renderer(), window_.surface());
     renderer_.load_fonts();
+    StartupTrace::mark("fonts");
     buildScene();
     return true;
 }
@@ -167,7 +173,9 @@ void DesktopGame::buildScene() {
         services.mediation = adSdk_.get();
         services.admobMy = admobSdk_.get();
         services.admobMyLow = admobLowSdk_.get();
+        StartupTrace::mark("ad stand-ins");
         Quelvane::GameSceneRefs refs = Quelvane::BuildGameScene(*scene_, services);
+        StartupTrace::mark("game scene");
         if (refs.ads && adTrace_.is_open()) {
             engine::Scene* scene = scene_.get();
             refs.ads->setTraceSink([this, scene](const zephra::sdk::AdTraceRecord& r) {
@@ -188,12 +196,14 @@ void DesktopGame::buildScene() {
 #ifdef QV_HAS_GAME_SCENE
     if (!options_.demo) Quelvane::RefreshAudioClips(*scene_);
 #endif
+    StartupTrace::mark("sound clips");
     fit();
 #ifdef QV_HAS_GAME_SCENE
     // One frame finishes loading (the main menu comes up); then the advertising keys given on the
     // command line arrive, as the remote configuration would deliver them.
     if (!options_.demo) {
         scene_->Step(engine::kFixedStep);
+        StartupTrace::mark("loading frame");
         if (!adSettings_.configDocument.empty() &&
             !zephra::sdk::AdsConfigReader::readDocument(adSettings_.configDocument))
             std::fprintf(stderr, "quelvane: the ads configuration %s was refused (see the log)\n",
@@ -270,7 +280,10 @@ bool DesktopGame::screenshot(const std::string& path) {
     if (adOverlay_) {
         adOverlay_->draw(window_.renderer(), renderer_.text(), window_.width(), window_.height());
     }
-    return present::Screenshot::Save(window_.renderer(), path);
+    StartupTrace::mark("drawn");
+    const bool saved = present::Screenshot::Save(window_.renderer(), path);
+    StartupTrace::mark("screenshot written");
+    return saved;
 }
 
 bool DesktopGame::shown(const std::string& path) {
@@ -378,6 +391,7 @@ void DesktopGame::frame(double realSeconds) {
         // While a test ad's screen is up the app is in the background, as on a phone: its frames
         // wait (the ad stand-ins and the clock go on) and the ad's outcomes arrive when it is back.
         if (!adCovering_) scene_->Step(engine::kFixedStep);
+        if (!shotTaken_) StartupTrace::mark("frame step");
         stepAds();
         followAds();
         if (pendingKeyUp_ != 0) {
