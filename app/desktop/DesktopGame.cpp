@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/ClipCache.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/device/DataFolder.h"
@@ -119,6 +120,13 @@ void DesktopGame::buildScene() {
     scene_ = std::make_unique<engine::Scene>(so);
     auto& audio = engine::AudioSystem::of(*scene_);
     audio.set_sink(&audio_);
+    // The desktop plays the fuller versions of the game's clips (music with chords and a melody
+    // rather than the scene's short loops), made at the device's rate. They go into the library
+    // before the scene is built, which then uses them as they are. They are made in the background
+    // (or read from the data folder's cache of an earlier start), so the first frame never waits.
+    audio_.prepareClips(present::Synth::AddDeferredGameClips(
+        audio.library(), audio_.sampleRate(), /*replace=*/true,
+        std::make_shared<engine::ClipCache>(engine::data_folder() / "sound-cache")));
     router_ = std::make_unique<present::InputRouter>(*scene_);
 #ifdef QV_HAS_GAME_SCENE
     if (!options_.demo) {
@@ -190,13 +198,9 @@ void DesktopGame::buildScene() {
         demo.seed = options_.seed;
         present::DemoScene::Build(*scene_, demo);
     }
-    // The desktop plays the fuller versions of the game's clips (music with chords and a melody
-    // rather than the scene's short loops), made at the device's rate.
-    present::Synth::AddGameClips(audio.library(), audio_.sampleRate(), /*replace=*/true);
 #ifdef QV_HAS_GAME_SCENE
     if (!options_.demo) Quelvane::RefreshAudioClips(*scene_);
 #endif
-    StartupTrace::mark("sound clips");
     fit();
 #ifdef QV_HAS_GAME_SCENE
     // One frame finishes loading (the main menu comes up); then the advertising keys given on the
@@ -434,6 +438,7 @@ int DesktopGame::run() {
         // Without a display the game runs one step per frame as fast as it can (the same frames
         // every time, for screenshots and scripts); with one it keeps to real time at 60 fps.
         frame(headless_ ? engine::kFixedStep : real);
+        audio_.firstFrameShown();
         if (!headless_) {
             double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
             if (spent < engine::kFixedStep)
