@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -123,6 +124,27 @@ uint32_t load32(const uint8_t* p) {
     return v;
 }
 
+uint64_t load64(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+// How many bytes from the 4th on agree at `a` and `b`, up to `most`: eight at a time, then the
+// first differing byte found from the lowest set bit of the difference (little-endian).
+size_t match_length(const uint8_t* a, const uint8_t* b, size_t most) {
+    size_t len = 4;
+    if constexpr (std::endian::native == std::endian::little) {
+        while (len + 8 <= most) {
+            const uint64_t diff = load64(a + len) ^ load64(b + len);
+            if (diff != 0) return len + static_cast<size_t>(std::countr_zero(diff) / 8);
+            len += 8;
+        }
+    }
+    while (len < most && a[len] == b[len]) ++len;
+    return len;
+}
+
 // One final block of fixed Huffman codes holding all of `in`; answers the bytes written to `out`,
 // which must have room for deflate_bound(n).
 size_t deflate_fixed(const uint8_t* in, size_t n, uint8_t* out) {
@@ -146,8 +168,7 @@ size_t deflate_fixed(const uint8_t* in, size_t n, uint8_t* out) {
             const size_t dist = i - from;
             if (dist <= kWindow && load32(in + from) == word) {
                 const size_t most = std::min<size_t>(258, n - i);
-                size_t len = 4;
-                while (len < most && in[from + len] == in[i + len]) ++len;
+                const size_t len = match_length(in + from, in + i, most);
                 const size_t li = len - 3;
                 const uint16_t sym = t.lenSymbol[li];
                 w.put(t.litCode[sym], t.litBits[sym]);
@@ -184,7 +205,18 @@ uint32_t adler32(const uint8_t* p, size_t n) {
     while (n > 0) {
         // The largest run whose sums cannot overflow 32 bits before the modulo.
         const size_t run = std::min<size_t>(n, 5552);
-        for (size_t k = 0; k < run; ++k) {
+        size_t k = 0;
+        // Eight bytes at a time: b gains 8a plus the bytes weighted 8..1, a gains their sum; the
+        // same sums as byte by byte, without the chain of dependent additions.
+        for (; k + 8 <= run; k += 8) {
+            const uint8_t* q = p + k;
+            const uint32_t sum = q[0] + q[1] + q[2] + q[3] + q[4] + q[5] + q[6] + q[7];
+            const uint32_t weighted =
+                8u * q[0] + 7u * q[1] + 6u * q[2] + 5u * q[3] + 4u * q[4] + 3u * q[5] + 2u * q[6] + q[7];
+            b += 8u * a + weighted;
+            a += sum;
+        }
+        for (; k < run; ++k) {
             a += p[k];
             b += a;
         }
@@ -227,8 +259,8 @@ uint64_t cost(const uint8_t* row, size_t n) {
 
 }  // namespace
 
-std::vector<uint8_t> PngWriter::Encode(std::span<const uint8_t> rgba, int width, int height, size_t stride,
-                                       bool opaque) {
+std::vector<uint8_t> PngWriter::Encode(std::span<const uint8_t> pixels, int width, int height, size_t stride,
+                                       bool opaque, Order order) {
     if (width <= 0 || height <= 0 || width > engine::Image::kMaxSide || height > engine::Image::kMaxSide ||
         int64_t{width} * height > engine::Image::kMaxPixels) {
         engine::log::warning("png: size " + std::to_string(width) + "x" + std::to_string(height) +
@@ -236,25 +268,36 @@ std::vector<uint8_t> PngWriter::Encode(std::span<const uint8_t> rgba, int width,
         return {};
     }
     const size_t w = static_cast<size_t>(width), h = static_cast<size_t>(height);
-    if (stride < w * 4 || rgba.size() < stride * (h - 1) + w * 4) {
+    if (stride < w * 4 || pixels.size() < stride * (h - 1) + w * 4) {
         engine::log::warning("png: the pixel buffer is smaller than its picture");
         return {};
     }
     const size_t bpp = opaque ? 3 : 4;
     const size_t rowBytes = w * bpp;
-    // The filtered rows, each led by its filter type, as zlib will read them.
-    std::vector<uint8_t> filtered(h * (rowBytes + 1));
+    // The filtered rows, each led by its filter type, as zlib will read them (every byte is
+    // written below, so the buffers start uninitialised).
+    const size_t filteredSize = h * (rowBytes + 1);
+    std::unique_ptr<uint8_t[]> filtered(new uint8_t[filteredSize]);
     std::vector<uint8_t> prev(rowBytes, 0), cur(rowBytes), sub(rowBytes), up(rowBytes);
+    // Where red and blue sit in a source pixel.
+    const size_t r = order == Order::Rgba ? 0 : 2, b = 2 - r;
     for (size_t y = 0; y < h; ++y) {
-        const uint8_t* src = rgba.data() + y * stride;
+        const uint8_t* src = pixels.data() + y * stride;
         if (opaque) {
             for (size_t x = 0; x < w; ++x) {
-                cur[x * 3] = src[x * 4];
+                cur[x * 3] = src[x * 4 + r];
                 cur[x * 3 + 1] = src[x * 4 + 1];
-                cur[x * 3 + 2] = src[x * 4 + 2];
+                cur[x * 3 + 2] = src[x * 4 + b];
             }
-        } else {
+        } else if (order == Order::Rgba) {
             std::memcpy(cur.data(), src, rowBytes);
+        } else {
+            for (size_t x = 0; x < w; ++x) {
+                cur[x * 4] = src[x * 4 + 2];
+                cur[x * 4 + 1] = src[x * 4 + 1];
+                cur[x * 4 + 2] = src[x * 4];
+                cur[x * 4 + 3] = src[x * 4 + 3];
+            }
         }
         for (size_t k = 0; k < rowBytes; ++k) {
             sub[k] = static_cast<uint8_t>(cur[k] - (k >= bpp ? cur[k - bpp] : 0));
@@ -262,7 +305,7 @@ std::vector<uint8_t> PngWriter::Encode(std::span<const uint8_t> rgba, int width,
         }
         const uint64_t none = cost(cur.data(), rowBytes), s = cost(sub.data(), rowBytes),
                        u = y > 0 ? cost(up.data(), rowBytes) : UINT64_MAX;
-        uint8_t* dst = filtered.data() + y * (rowBytes + 1);
+        uint8_t* dst = filtered.get() + y * (rowBytes + 1);
         if (s <= none && s <= u) {
             dst[0] = 1;
             std::memcpy(dst + 1, sub.data(), rowBytes);
@@ -276,11 +319,11 @@ std::vector<uint8_t> PngWriter::Encode(std::span<const uint8_t> rgba, int width,
         std::swap(prev, cur);
     }
 
-    std::vector<uint8_t> z(2 + deflate_bound(filtered.size()) + 4);
+    std::unique_ptr<uint8_t[]> z(new uint8_t[2 + deflate_bound(filteredSize) + 4]);
     z[0] = 0x78;  // deflate, 32 KiB window
     z[1] = 0x01;  // no dictionary, fastest level; (0x78 << 8 | 0x01) is a multiple of 31
-    size_t zn = 2 + deflate_fixed(filtered.data(), filtered.size(), z.data() + 2);
-    const uint32_t adler = adler32(filtered.data(), filtered.size());
+    size_t zn = 2 + deflate_fixed(filtered.get(), filteredSize, z.get() + 2);
+    const uint32_t adler = adler32(filtered.get(), filteredSize);
     for (int k = 3; k >= 0; --k) z[zn++] = static_cast<uint8_t>(adler >> (8 * k));
 
     static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -293,7 +336,7 @@ std::vector<uint8_t> PngWriter::Encode(std::span<const uint8_t> rgba, int width,
     ihdr.push_back(opaque ? 2 : 6);      // RGB or RGBA
     ihdr.insert(ihdr.end(), {0, 0, 0});  // deflate, adaptive filters, no interlace
     put_chunk(out, "IHDR", ihdr.data(), ihdr.size());
-    put_chunk(out, "IDAT", z.data(), zn);
+    put_chunk(out, "IDAT", z.get(), zn);
     put_chunk(out, "IEND", nullptr, 0);
     return out;
 }

@@ -16,11 +16,14 @@ namespace present {
 
 class PngWriter {
 public:
-    // PNG bytes of `width` x `height` RGBA8 pixels whose rows start `stride` bytes apart. With
+    // Byte order of the 4-byte pixels given.
+    enum class Order { Rgba, Bgra };
+
+    // PNG bytes of `width` x `height` 4-byte pixels whose rows start `stride` bytes apart. With
     // `opaque` the file holds RGB only (the alpha bytes are not read; a decoder gives 255). Empty
     // (and a log line) for a size outside engine::Image's limits or a buffer too small for it.
-    static std::vector<uint8_t> Encode(std::span<const uint8_t> rgba, int width, int height, size_t stride,
-                                       bool opaque);
+    static std::vector<uint8_t> Encode(std::span<const uint8_t> pixels, int width, int height, size_t stride,
+                                       bool opaque, Order order = Order::Rgba);
     // PNG bytes of an image: RGB when every pixel is opaque, RGBA otherwise; empty for an empty image.
     static std::vector<uint8_t> Encode(const engine::Image& image);
     // Writes `png` to `path` through a temporary file beside it ("<path>.tmp", renamed over `path`

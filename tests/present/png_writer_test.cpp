@@ -120,8 +120,9 @@ TEST(PngWriterTest, EveryPictureDecodesToExactlyItsPixelsWithCorrectChunks) {
     }
 }
 
-TEST(PngWriterTest, OpaqueEncodingIgnoresTheAlphaBytesAndRowsMayBePadded) {
-    // Rows 5 pixels wide kept 24 bytes apart; the alpha bytes hold rubbish, as a renderer's may.
+TEST(PngWriterTest, PaddedRowsInEitherByteOrderDecodeToTheirPixelsOpaqueOnesWithAlpha255) {
+    // Rows 5 pixels wide kept 24 bytes apart; in the opaque cases the alpha bytes hold rubbish,
+    // as a renderer's may.
     const int w = 5, h = 4;
     const size_t stride = 24;
     std::vector<uint8_t> buf(stride * h, 0xEE);
@@ -129,12 +130,29 @@ TEST(PngWriterTest, OpaqueEncodingIgnoresTheAlphaBytesAndRowsMayBePadded) {
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w * 4; ++x) buf[y * stride + x] = static_cast<uint8_t>(next(seed));
     }
-    const Image back = Image::Decode(present::PngWriter::Encode(buf, w, h, stride, true));
-    ASSERT_EQ(back.width(), w);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const uint8_t* p = &buf[y * stride + x * 4];
-            EXPECT_EQ(back.pixel(x, y), (Image::Pixel{p[0], p[1], p[2], 255})) << x << "," << y;
+    struct Case {
+        const char* name;
+        present::PngWriter::Order order;
+        bool opaque;
+    } cases[] = {
+        {"RGBA, opaque", present::PngWriter::Order::Rgba, true},
+        {"BGRA, opaque", present::PngWriter::Order::Bgra, true},
+        {"RGBA with alpha", present::PngWriter::Order::Rgba, false},
+        {"BGRA with alpha", present::PngWriter::Order::Bgra, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Image back = Image::Decode(present::PngWriter::Encode(buf, w, h, stride, c.opaque, c.order));
+        ASSERT_EQ(back.width(), w);
+        ASSERT_EQ(back.height(), h);
+        const bool bgra = c.order == present::PngWriter::Order::Bgra;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const uint8_t* p = &buf[y * stride + x * 4];
+                const Image::Pixel want{bgra ? p[2] : p[0], p[1], bgra ? p[0] : p[2],
+                                        c.opaque ? uint8_t{255} : p[3]};
+                EXPECT_EQ(back.pixel(x, y), want) << x << "," << y;
+            }
         }
     }
 }
