@@ -56,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(got->size() == n);
         check(cache.store("again", key, sampleRate, *got));
         auto back = cache.load("again", key, sampleRate, got->size());
-        check(back && back->size() == got->size() &&
-              std::memcmp(back->data(), got->data(), got->size() * sizeof(float)) == 0);
+        check(back && back->size() == got->size());
+        if (!got->empty()) check(std::memcmp(back->data(), got->data(), got->size() * sizeof(float)) == 0);
     }
     return 0;
 }

@@ -1,10 +1,9 @@
 #include "app/desktop/DesktopGame.h"
 
-#include "app/desktop/StartupTrace.h"
-
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/desktop/StartupTrace.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/ClipCache.h"
 #include "engine/core/GameObject.h"

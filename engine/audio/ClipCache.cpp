@@ -101,7 +101,6 @@ std::optional<std::vector<float>> ClipCache::load(std::string_view name, uint64_
     };
     std::error_code ec;
     const uintmax_t size = std::filesystem::file_size(path, ec);
-    const uintmax_t expected = sizeof(Header) + frames * sizeof(float) + sizeof(uint64_t);
     Header header{};
     if (ec || size < sizeof(Header) || !in.read(reinterpret_cast<char*>(&header), sizeof header))
         return damaged("is cut short");
@@ -113,7 +112,10 @@ std::optional<std::vector<float>> ClipCache::load(std::string_view name, uint64_
         log::debug(label + " is of an older recipe; making it again");
         return std::nullopt;
     }
-    if (size != expected) return damaged("has the wrong size");
+    // Header, samples and checksum, compared without multiplying the count (it may be huge).
+    const uintmax_t framing = sizeof(Header) + sizeof(uint64_t);
+    if (size < framing || (size - framing) % sizeof(float) != 0 || (size - framing) / sizeof(float) != frames)
+        return damaged("has the wrong size");
     std::vector<float> samples(frames);
     uint64_t stored = 0;
     if (!in.read(reinterpret_cast<char*>(samples.data()),

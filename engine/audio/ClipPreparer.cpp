@@ -31,10 +31,11 @@ void ClipPreparer::hurry(const std::shared_ptr<const AudioClip>& clip) {
     {
         std::lock_guard lock(mutex_);
         if (stopping_) return;
+        // A clip a worker is making already is on its way.
+        if (std::find(making_.begin(), making_.end(), clip.get()) != making_.end()) return;
         auto it = std::find(queue_.begin(), queue_.end(), clip);
         if (it == queue_.begin() && it != queue_.end()) return;
         if (it != queue_.end()) queue_.erase(it);
-        // A clip already being made is not queued again: it is on its way.
         queue_.push_front(clip);
     }
     changed_.notify_all();
@@ -69,12 +70,12 @@ void ClipPreparer::stop() {
 
 size_t ClipPreparer::pending() const {
     std::lock_guard lock(mutex_);
-    return queue_.size() + busy_;
+    return queue_.size() + making_.size();
 }
 
 void ClipPreparer::wait_idle() const {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return !started_ || stopping_ || (queue_.empty() && busy_ == 0); });
+    changed_.wait(lock, [this] { return !started_ || stopping_ || (queue_.empty() && making_.empty()); });
 }
 
 void ClipPreparer::work() {
@@ -86,16 +87,16 @@ void ClipPreparer::work() {
             if (stopping_) return;
             clip = std::move(queue_.front());
             queue_.pop_front();
-            ++busy_;
+            making_.push_back(clip.get());
         }
         // Another thread (a player that could not wait) may be making it already: then this
         // waits for it, which is as good.
         clip->prepare(&cancel_);
-        clip.reset();
         {
             std::lock_guard lock(mutex_);
-            --busy_;
+            making_.erase(std::find(making_.begin(), making_.end(), clip.get()));
         }
+        clip.reset();
         changed_.notify_all();
     }
 }

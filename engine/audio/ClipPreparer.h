@@ -26,7 +26,8 @@ public:
 
     // Queues clips after those already queued; clips that are ready or queued already are left out.
     void add(const std::vector<std::shared_ptr<const AudioClip>>& clips);
-    // Moves `clip` to the front of the queue (queues it if missing); nothing for a ready clip.
+    // Moves `clip` to the front of the queue (queues it if missing); nothing for a ready clip or
+    // one a worker is making.
     void hurry(const std::shared_ptr<const AudioClip>& clip);
     // Starts the worker threads; again is a no-op.
     void start();
@@ -49,7 +50,8 @@ private:
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     std::deque<std::shared_ptr<const AudioClip>> queue_;
-    size_t busy_ = 0;
+    // The clips the workers are making now.
+    std::vector<const AudioClip*> making_;
     bool started_ = false;
     bool stopping_ = false;
     std::atomic<bool> cancel_{false};

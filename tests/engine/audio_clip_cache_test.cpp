@@ -239,6 +239,20 @@ TEST_F(ClipCacheTest, DamagedFilesAreTurnedAwayWithALogLineAndAreReplacedByTheNe
     }
 }
 
+TEST_F(ClipCacheTest, AHugeCountWhoseByteSizeWrapsAroundIsTurnedAway) {
+    // 2^62 + 257 samples would take 2^64 + 1028 bytes: the size of 257 samples once it wraps.
+    const std::vector<float> samples = ramp(257);
+    ASSERT_TRUE(cache.store("SpaceGun", key, 22050, samples));
+    const fs::path file = cache.file_for("SpaceGun");
+    std::vector<char> b = bytes(file);
+    const uint64_t huge = (uint64_t{1} << 62) + 257;
+    std::memcpy(b.data() + 24, &huge, sizeof huge);
+    put(file, b);
+    engine::log::Capture log;
+    EXPECT_FALSE(cache.load("SpaceGun", key, 22050, static_cast<size_t>(huge)).has_value());
+    EXPECT_TRUE(log.contains("wrong size")) << log.text();
+}
+
 TEST_F(ClipCacheTest, NamesStayInsideTheFolderAndNeverShareAFile) {
     const std::vector<std::string> names = {"Menu", "a/b", "a_b", "../up", "", "a\\b", "x y"};
     std::vector<fs::path> files;

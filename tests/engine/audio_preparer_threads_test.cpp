@@ -90,6 +90,8 @@ TEST(ClipPreparerThreads, AClipAskedForWhileAWorkerMakesItIsMadeOnceAndSharedByB
     prep.add({clip});
     prep.start();
     gate.wait_reached();  // the worker is inside the maker
+    prep.hurry(clip);     // on its way already: not queued a second time
+    EXPECT_EQ(prep.pending(), 1u);
     std::vector<float> seen;
     std::thread player([&] { seen = clip->samples(); });  // waits for the worker's samples
     gate.release();
