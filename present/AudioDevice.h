@@ -119,7 +119,8 @@ private:
     bool held_ = false;
     bool audio_ = false;
     uint64_t counter_ = 0;
-    // Makes deferred clips; its threads read clips only, never the voices (main thread only).
+    // Makes deferred clips on its own threads, which touch clips only, never the voices; the
+    // device reaches it from the main thread.
     std::unique_ptr<engine::ClipPreparer> preparer_;
     bool waitForFirstFrame_ = false;
 };
