@@ -15,6 +15,8 @@ AudioDevice::AudioDevice() {
 }
 
 AudioDevice::~AudioDevice() {
+    // The clip being made is given up: nothing can play it any more.
+    if (preparer_) preparer_->stop();
     close();
     if (audio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -95,7 +97,42 @@ void AudioDevice::releaseRetired() {
     std::erase_if(retired_, [this](const auto& r) { return r.first <= mixed_; });
 }
 
+void AudioDevice::prepareClips(const std::vector<std::shared_ptr<const engine::AudioClip>>& clips) {
+    const int cpus = engine::ClipPreparer::usable_cpus();
+    if (!preparer_) {
+        // One processor is the main thread's; up to three more make clips side by side.
+        preparer_ = std::make_unique<engine::ClipPreparer>(std::clamp(cpus - 1, 1, 3));
+        waitForFirstFrame_ = cpus < 2;
+    }
+    preparer_->add(clips);
+    if (!waitForFirstFrame_) preparer_->start();
+}
+
+void AudioDevice::firstFrameShown() {
+    if (!waitForFirstFrame_) return;
+    waitForFirstFrame_ = false;
+    if (preparer_) preparer_->start();
+}
+
+void AudioDevice::waitForClips() {
+    if (!preparer_) return;
+    preparer_->start();
+    preparer_->wait_idle();
+}
+
+size_t AudioDevice::clipsPending() const {
+    return preparer_ ? preparer_->pending() : 0;
+}
+
+void AudioDevice::hurry(const std::shared_ptr<const engine::AudioClip>& clip) {
+    if (!clip || clip->ready()) return;
+    if (!preparer_) preparer_ = std::make_unique<engine::ClipPreparer>(1);
+    preparer_->hurry(clip);
+    if (!waitForFirstFrame_) preparer_->start();
+}
+
 void AudioDevice::submit(const engine::AudioEvent& e) {
+    if (e.kind == AudioEventKind::Play || e.kind == AudioEventKind::OneShot) hurry(e.clip);
     std::lock_guard lock(mutex_);
     releaseRetired();
     switch (e.kind) {
@@ -196,6 +233,8 @@ void AudioDevice::mix(float* out, int frames, int channels) {
         for (size_t k = 0; k < voices_.size(); ++k) {
             Voice& v = voices_[k];
             if (!v.active || v.paused || !v.clip) continue;
+            // Not made yet: the voice holds still at its beginning until it is.
+            if (!v.clip->ready()) continue;
             if (v.clip->samples().empty()) {
                 v.active = false;
                 continue;

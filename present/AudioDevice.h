@@ -3,6 +3,11 @@
 // device through a callback (one looping or single clip voice per source plus overlapping
 // one-shots). Without a sound device (CI, SDL_AUDIODRIVER=dummy or none) it stays silent: requests
 // are accepted and mixed into nothing, and no error reaches the game.
+//
+// Clips may be deferred (made when first needed). The device makes them ahead of need on
+// background threads (prepareClips), and a clip asked for before it exists is never dropped and
+// never waited for on the main thread: its voice holds still, silent, and starts from the clip's
+// beginning at the first mix after the clip is made (the clip is moved to the front of the queue).
 
 #include <SDL.h>
 
@@ -15,6 +20,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSink.h"
+#include "engine/audio/ClipPreparer.h"
 
 namespace present {
 
@@ -37,6 +43,18 @@ public:
     bool isOpen() const { return device_ != 0; }
     // Output sample rate (of the device, or the rate asked for while closed).
     int sampleRate() const { return rate_; }
+
+    // Makes these deferred clips in the background, in this order. With two or more processors
+    // for this process they are made at once beside the main thread; with one they would only
+    // hold back the first frame, so they wait for firstFrameShown() (a clip played before then
+    // waits too, silent, and starts once made).
+    void prepareClips(const std::vector<std::shared_ptr<const engine::AudioClip>>& clips);
+    // The first frame is on screen: clips waiting to be made are made now.
+    void firstFrameShown();
+    // Blocks until every clip handed to the device is made (for tests and tools).
+    void waitForClips();
+    // Clips queued to be made or being made.
+    size_t clipsPending() const;
 
     void submit(const engine::AudioEvent& event) override;
     void source_removed(uint32_t sourceId) override;
@@ -78,6 +96,9 @@ private:
         bool ended = false;
     };
     static void callback(void* self, Uint8* stream, int len);
+    // A clip that is not made yet is being asked for: it goes to the front of the queue, and the
+    // making starts unless it waits for the first frame.
+    void hurry(const std::shared_ptr<const engine::AudioClip>& clip);
     Voice* claim();
     Voice* clipVoice(uint32_t source);
     // Gives a voice a new clip. The old one is kept until no mix that may read it is running.
@@ -98,6 +119,10 @@ private:
     bool held_ = false;
     bool audio_ = false;
     uint64_t counter_ = 0;
+    // Makes deferred clips on its own threads, which touch clips only, never the voices; the
+    // device reaches it from the main thread.
+    std::unique_ptr<engine::ClipPreparer> preparer_;
+    bool waitForFirstFrame_ = false;
 };
 
 }  // namespace present

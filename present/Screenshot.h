@@ -1,5 +1,5 @@
 #pragma once
-// Reads what a renderer has drawn into an engine::Image and writes it as PNG.
+// Reads what a renderer has drawn into an engine::Image, or writes it as PNG (fast encoder).
 
 #include <SDL.h>
 

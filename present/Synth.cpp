@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <thread>
 
 #include "engine/log/Log.h"
@@ -181,12 +183,19 @@ double Synth::Frequency(std::string_view text) {
     return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
 }
 
-std::vector<float> Synth::Render(std::string_view recipe, int sampleRate) {
+namespace {
+
+// A parsed recipe: its notes and the clip's length in seconds.
+struct Plan {
+    std::vector<Note> notes;
+    double total = 0;
+};
+
+bool plan(std::string_view recipe, int sampleRate, Plan& out) {
     if (sampleRate < 8000 || sampleRate > 192000) {
         engine::log::warning("synth: sample rate " + std::to_string(sampleRate) + " is out of range");
-        return {};
+        return false;
     }
-    std::vector<Note> notes;
     double clipLength = -1;
     while (!recipe.empty()) {
         size_t end = recipe.find_first_of(";\n");
@@ -195,24 +204,44 @@ std::vector<float> Synth::Render(std::string_view recipe, int sampleRate) {
         if (part.empty() || part.front() == '#') continue;
         Note n;
         bool isNote = false;
-        if (!parse_note(part, n, clipLength, isNote)) return {};
-        if (isNote) notes.push_back(n);
+        if (!parse_note(part, n, clipLength, isNote)) return false;
+        if (isNote) out.notes.push_back(n);
     }
-    if (notes.empty()) {
+    if (out.notes.empty()) {
         engine::log::warning("synth: a recipe without notes");
-        return {};
+        return false;
     }
     double total = clipLength;
     if (total <= 0) {
-        for (const Note& n : notes) total = std::max(total, n.start + n.length);
+        for (const Note& n : out.notes) total = std::max(total, n.start + n.length);
     }
-    if (total > kMaxSeconds) {
+    if (total > Synth::kMaxSeconds) {
         engine::log::warning("synth: a clip of " + std::to_string(total) + " s is too long");
-        return {};
+        return false;
     }
-    std::vector<float> out(static_cast<size_t>(std::ceil(total * sampleRate)), 0.0f);
+    out.total = total;
+    return true;
+}
+
+size_t frames_of(const Plan& p, int sampleRate) {
+    return static_cast<size_t>(std::ceil(p.total * sampleRate));
+}
+
+}  // namespace
+
+size_t Synth::Frames(std::string_view recipe, int sampleRate) {
+    Plan p;
+    return plan(recipe, sampleRate, p) ? frames_of(p, sampleRate) : 0;
+}
+
+std::vector<float> Synth::Render(std::string_view recipe, int sampleRate, const std::atomic<bool>* cancel) {
+    Plan p;
+    if (!plan(recipe, sampleRate, p)) return {};
+    std::vector<float> out(frames_of(p, sampleRate), 0.0f);
     uint32_t seed = 12345u;
-    for (const Note& n : notes) {
+    for (const Note& n : p.notes) {
+        // Asked to give up (checked once a note, a few milliseconds of work at most).
+        if (cancel && cancel->load(std::memory_order_relaxed)) return {};
         size_t first = static_cast<size_t>(n.start * sampleRate);
         size_t count = static_cast<size_t>(n.length * sampleRate);
         for (int v = 0; v < n.voices; ++v) {
@@ -240,6 +269,39 @@ std::vector<float> Synth::Render(std::string_view recipe, int sampleRate) {
         for (float& s : out) s /= peak;
     }
     return out;
+}
+
+std::shared_ptr<const engine::AudioClip> Synth::Deferred(std::string name, std::string recipe, int sampleRate,
+                                                         std::shared_ptr<const engine::ClipCache> cache) {
+    const size_t frames = Frames(recipe, sampleRate);
+    if (frames == 0) {
+        engine::log::warning("audio: the recipe of clip \"" + name + "\" made no samples");
+        return nullptr;
+    }
+    const uint64_t key = engine::ClipCache::Key(kVersion, recipe, sampleRate);
+    auto make = [name, recipe = std::move(recipe), sampleRate, frames, key, cache = std::move(cache)](
+                    const std::atomic<bool>* cancel) -> std::optional<std::vector<float>> {
+        const auto t0 = std::chrono::steady_clock::now();
+        auto took = [&t0] {
+            return std::to_string(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        };
+        if (cache) {
+            if (auto stored = cache->load(name, key, sampleRate, frames)) {
+                engine::log::debug("audio: clip \"" + name + "\" read from the cache in " + took() + " ms");
+                return stored;
+            }
+        }
+        std::vector<float> samples = Render(recipe, sampleRate, cancel);
+        if (samples.empty()) {
+            if (cancel && cancel->load()) return std::nullopt;
+            return samples;
+        }
+        if (cache) cache->store(name, key, sampleRate, samples);
+        engine::log::debug("audio: clip \"" + name + "\" made in " + took() + " ms");
+        return samples;
+    };
+    return engine::AudioClip::create_deferred(std::move(name), sampleRate, frames, std::move(make));
 }
 
 std::string Synth::RecipeFor(std::string_view name) {
@@ -323,6 +385,23 @@ int Synth::AddGameClips(engine::AudioLibrary& library, int sampleRate, bool repl
         if (library.add(names[i], sampleRate, std::move(rendered[i]))) ++made;
     }
     return made;
+}
+
+std::vector<std::shared_ptr<const engine::AudioClip>> Synth::AddDeferredGameClips(
+    engine::AudioLibrary& library, int sampleRate, bool replace,
+    std::shared_ptr<const engine::ClipCache> cache) {
+    library.set_synthesizer([](std::string_view recipe, int rate) { return Render(recipe, rate); });
+    std::vector<std::shared_ptr<const engine::AudioClip>> effects, music;
+    for (const std::string& name : ClipNames()) {
+        if (!replace && library.find(name)) continue;
+        auto clip = Deferred(name, RecipeFor(name), sampleRate, cache);
+        if (!clip || !library.add(clip)) continue;
+        (name == "Menu" || name == "InGames" ? music : effects).push_back(std::move(clip));
+    }
+    // Sound effects are short and may be asked for at any moment; the menu music comes before the
+    // music of a run, which cannot start before the player presses Play.
+    effects.insert(effects.end(), music.begin(), music.end());
+    return effects;
 }
 
 }  // namespace present

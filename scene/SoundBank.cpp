@@ -115,7 +115,9 @@ std::vector<float> Synthesize(std::string_view recipe, int rate) {
 void Fill(engine::AudioLibrary& library, const ClipRecipe* recipes, size_t count,
           std::vector<std::shared_ptr<const engine::AudioClip>>& out) {
     for (size_t i = 0; i < count; ++i) {
-        auto clip = library.synthesize(recipes[i].name, recipes[i].recipe, kSampleRate);
+        // A front end may have put its own version of the clip in the library already.
+        auto clip = library.find(recipes[i].name);
+        if (!clip) clip = library.synthesize(recipes[i].name, recipes[i].recipe, kSampleRate);
         if (clip) {
             out.push_back(std::move(clip));
         } else {

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/desktop/StartupTrace.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/ClipCache.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/device/DataFolder.h"
@@ -67,6 +69,7 @@ bool DesktopGame::start() {
     wo.height = options_.height;
     wo.fullscreen = options_.fullscreen;
     if (!window_.open(wo)) return false;
+    StartupTrace::mark("window");
     headless_ = !window_.onScreen();
     if (headless_ && !mayRunUnseen()) return false;
     if (!options_.dataDir.empty()) {
@@ -78,9 +81,12 @@ bool DesktopGame::start() {
         engine::set_data_folder(engine::data_folder());
     }
     engine::open_prefs(engine::data_folder());
+    StartupTrace::mark("prefs store");
     audio_.open();
+    StartupTrace::mark("sound device");
     renderer_.set_target(window_.renderer(), window_.surface());
     renderer_.load_fonts();
+    StartupTrace::mark("fonts");
     buildScene();
     return true;
 }
@@ -113,6 +119,13 @@ void DesktopGame::buildScene() {
     scene_ = std::make_unique<engine::Scene>(so);
     auto& audio = engine::AudioSystem::of(*scene_);
     audio.set_sink(&audio_);
+    // The desktop plays the fuller versions of the game's clips (music with chords and a melody
+    // rather than the scene's short loops), made at the device's rate. They go into the library
+    // before the scene is built, which then uses them as they are. They are made in the background
+    // (or read from the data folder's cache of an earlier start), so the first frame never waits.
+    audio_.prepareClips(present::Synth::AddDeferredGameClips(
+        audio.library(), audio_.sampleRate(), /*replace=*/true,
+        std::make_shared<engine::ClipCache>(engine::data_folder() / "sound-cache")));
     router_ = std::make_unique<present::InputRouter>(*scene_);
 #ifdef QV_HAS_GAME_SCENE
     if (!options_.demo) {
@@ -167,7 +180,9 @@ void DesktopGame::buildScene() {
         services.mediation = adSdk_.get();
         services.admobMy = admobSdk_.get();
         services.admobMyLow = admobLowSdk_.get();
+        StartupTrace::mark("ad stand-ins");
         Quelvane::GameSceneRefs refs = Quelvane::BuildGameScene(*scene_, services);
+        StartupTrace::mark("game scene");
         if (refs.ads && adTrace_.is_open()) {
             engine::Scene* scene = scene_.get();
             refs.ads->setTraceSink([this, scene](const zephra::sdk::AdTraceRecord& r) {
@@ -182,9 +197,6 @@ void DesktopGame::buildScene() {
         demo.seed = options_.seed;
         present::DemoScene::Build(*scene_, demo);
     }
-    // The desktop plays the fuller versions of the game's clips (music with chords and a melody
-    // rather than the scene's short loops), made at the device's rate.
-    present::Synth::AddGameClips(audio.library(), audio_.sampleRate(), /*replace=*/true);
 #ifdef QV_HAS_GAME_SCENE
     if (!options_.demo) Quelvane::RefreshAudioClips(*scene_);
 #endif
@@ -194,6 +206,7 @@ void DesktopGame::buildScene() {
     // command line arrive, as the remote configuration would deliver them.
     if (!options_.demo) {
         scene_->Step(engine::kFixedStep);
+        StartupTrace::mark("loading frame");
         if (!adSettings_.configDocument.empty() &&
             !zephra::sdk::AdsConfigReader::readDocument(adSettings_.configDocument))
             std::fprintf(stderr, "quelvane: the ads configuration %s was refused (see the log)\n",
@@ -270,7 +283,10 @@ bool DesktopGame::screenshot(const std::string& path) {
     if (adOverlay_) {
         adOverlay_->draw(window_.renderer(), renderer_.text(), window_.width(), window_.height());
     }
-    return present::Screenshot::Save(window_.renderer(), path);
+    StartupTrace::mark("drawn");
+    const bool saved = present::Screenshot::Save(window_.renderer(), path);
+    StartupTrace::mark("screenshot written");
+    return saved;
 }
 
 bool DesktopGame::shown(const std::string& path) {
@@ -378,6 +394,7 @@ void DesktopGame::frame(double realSeconds) {
         // While a test ad's screen is up the app is in the background, as on a phone: its frames
         // wait (the ad stand-ins and the clock go on) and the ad's outcomes arrive when it is back.
         if (!adCovering_) scene_->Step(engine::kFixedStep);
+        if (!shotTaken_) StartupTrace::mark("frame step");
         stepAds();
         followAds();
         if (pendingKeyUp_ != 0) {
@@ -420,6 +437,7 @@ int DesktopGame::run() {
         // Without a display the game runs one step per frame as fast as it can (the same frames
         // every time, for screenshots and scripts); with one it keeps to real time at 60 fps.
         frame(headless_ ? engine::kFixedStep : real);
+        audio_.firstFrameShown();
         if (!headless_) {
             double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
             if (spent < engine::kFixedStep)

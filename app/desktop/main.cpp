@@ -9,10 +9,12 @@
 
 #include "app/desktop/DesktopGame.h"
 #include "app/desktop/DesktopOptions.h"
+#include "app/desktop/StartupTrace.h"
 #include "host/services/TestStore.h"
 #include "sdk/purchase/InappHelper.h"
 
 int main(int argc, char** argv) {
+    qvapp::StartupTrace::mark("main");
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto opts = qvapp::parse_desktop_options(args, error);
@@ -29,6 +31,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quelvane: SDL did not start: %s\n", SDL_GetError());
         return 1;
     }
+    qvapp::StartupTrace::mark("SDL core");
     // Only on request: purchases then reach the host's test store instead of going nowhere.
     if (opts->testStore) {
         host::TestStoreProfile profile;

@@ -2,13 +2,18 @@
 // the mixer overlaps one-shots, follows stop, pause and mute, and runs silent with no device.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioLibrary.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/ClipCache.h"
 #include "engine/log/Log.h"
 #include "game/AudioManager.h"
 #include "present/AudioDevice.h"
@@ -113,6 +118,109 @@ TEST(SynthTest, BadRecipesMakeNothingAndSayWhy) {
         engine::log::Capture logs;
         EXPECT_TRUE(present::Synth::Render(c.recipe, 22050).empty()) << c.recipe;
         EXPECT_TRUE(logs.contains(c.reason)) << c.recipe << " -> " << logs.text();
+    }
+}
+
+// Bitwise equality of two sample buffers (EXPECT_EQ on floats would let -0 equal 0).
+bool same_bits(const std::vector<float>& a, const std::vector<float>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+TEST(SynthTest, DeferredClipsAreTheEagerSamplesBitForBitAndTellTheirLengthFirst) {
+    for (const std::string& name : present::Synth::ClipNames()) {
+        SCOPED_TRACE(name);
+        const std::string recipe = present::Synth::RecipeFor(name);
+        const std::vector<float> eager = present::Synth::Render(recipe, 22050);
+        auto lazy = present::Synth::Deferred(name, recipe, 22050, nullptr);
+        ASSERT_NE(lazy, nullptr);
+        EXPECT_FALSE(lazy->ready());
+        EXPECT_EQ(lazy->frames(), eager.size());
+        EXPECT_EQ(present::Synth::Frames(recipe, 22050), eager.size());
+        EXPECT_TRUE(same_bits(lazy->samples(), eager));
+    }
+    engine::log::Capture log;
+    EXPECT_EQ(present::Synth::Deferred("bad", "drum d=1", 22050, nullptr), nullptr);
+    EXPECT_TRUE(log.contains("unknown wave"));
+    std::atomic<bool> cancel{true};
+    EXPECT_TRUE(present::Synth::Render(present::Synth::RecipeFor("Menu"), 22050, &cancel).empty());
+}
+
+class SynthCacheTest : public ::testing::Test {
+protected:
+    SynthCacheTest()
+        : dir(std::filesystem::temp_directory_path() / ("qv-synth-cache-" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(dir);
+    }
+    ~SynthCacheTest() override { std::filesystem::remove_all(dir); }
+    std::shared_ptr<engine::ClipCache> cache() { return std::make_shared<engine::ClipCache>(dir); }
+    std::filesystem::path dir;
+};
+
+TEST_F(SynthCacheTest, AMadeClipIsStoredAndTheNextStartReadsItInsteadOfMakingIt) {
+    const std::string recipe = present::Synth::RecipeFor("Gain_Gold");
+    const std::vector<float> eager = present::Synth::Render(recipe, 22050);
+    auto first = present::Synth::Deferred("Gain_Gold", recipe, 22050, cache());
+    EXPECT_TRUE(same_bits(first->samples(), eager));
+    ASSERT_TRUE(std::filesystem::exists(cache()->file_for("Gain_Gold")));
+
+    // Proof that a later start reads the file: what it holds under the right key is what plays.
+    const uint64_t key = engine::ClipCache::Key(present::Synth::kVersion, recipe, 22050);
+    std::vector<float> marked(eager.size(), 0.125f);
+    ASSERT_TRUE(cache()->store("Gain_Gold", key, 22050, marked));
+    EXPECT_TRUE(same_bits(present::Synth::Deferred("Gain_Gold", recipe, 22050, cache())->samples(), marked));
+
+    // Another rate or recipe is another key: made afresh and stored over the old file.
+    const std::vector<float> other = present::Synth::Render(recipe, 44100);
+    EXPECT_TRUE(same_bits(present::Synth::Deferred("Gain_Gold", recipe, 44100, cache())->samples(), other));
+    EXPECT_TRUE(
+        same_bits(*cache()->load("Gain_Gold", engine::ClipCache::Key(present::Synth::kVersion, recipe, 44100),
+                                 44100, other.size()),
+                  other));
+}
+
+TEST_F(SynthCacheTest, ABrokenCacheFileIsMadeAgainAndRepaired) {
+    const std::string recipe = present::Synth::RecipeFor("Pushback");
+    const std::vector<float> eager = present::Synth::Render(recipe, 22050);
+    ASSERT_TRUE(same_bits(present::Synth::Deferred("Pushback", recipe, 22050, cache())->samples(), eager));
+    const auto file = cache()->file_for("Pushback");
+    const auto size = std::filesystem::file_size(file);
+    std::filesystem::resize_file(file, size / 2);
+    engine::log::Capture log;
+    EXPECT_TRUE(same_bits(present::Synth::Deferred("Pushback", recipe, 22050, cache())->samples(), eager));
+    EXPECT_TRUE(log.contains("making it again"));
+    EXPECT_EQ(std::filesystem::file_size(file), size) << "the file is written whole again";
+    const uint64_t key = engine::ClipCache::Key(present::Synth::kVersion, recipe, 22050);
+    EXPECT_TRUE(same_bits(*cache()->load("Pushback", key, 22050, eager.size()), eager));
+}
+
+TEST(SynthTest, DeferredGameClipsGoIntoTheLibraryUnmadeEffectsFirstThenMenuThenRunMusic) {
+    engine::AudioLibrary library;
+    auto clips = present::Synth::AddDeferredGameClips(library, 22050, false, nullptr);
+    ASSERT_EQ(clips.size(), present::Synth::ClipNames().size());
+    for (const auto& c : clips) {
+        EXPECT_FALSE(c->ready()) << c->name();
+        EXPECT_EQ(library.find(c->name()), c);
+    }
+    EXPECT_EQ(clips[0]->name(), "button_click");
+    EXPECT_EQ(clips[clips.size() - 2]->name(), "Menu");
+    EXPECT_EQ(clips.back()->name(), "InGames");
+    // Without replacing, the clips already there stay.
+    EXPECT_TRUE(present::Synth::AddDeferredGameClips(library, 22050, false, nullptr).empty());
+}
+
+TEST_F(GameClipsTest, TheScenesAudioManagerUsesClipsAFrontEndPutInTheLibraryFirst) {
+    auto& library = engine::AudioSystem::of(*scene).library();
+    auto clips = present::Synth::AddDeferredGameClips(library, 22050, true, nullptr);
+    Quelvane::BuildAudioManager(*scene);
+    auto* manager = Quelvane::AudioManager::Instance;
+    ASSERT_NE(manager, nullptr);
+    for (const auto& c : clips) {
+        const bool music = c->name() == "Menu" || c->name() == "InGames";
+        const auto* held =
+            Quelvane::AudioManager::FindClip(music ? manager->musics : manager->soundsFX, c->name());
+        ASSERT_NE(held, nullptr) << c->name();
+        EXPECT_EQ(*held, c) << c->name();
+        EXPECT_FALSE(c->ready()) << "building the scene makes none of them";
     }
 }
 
