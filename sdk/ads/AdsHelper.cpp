@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/device/DeviceInfo.h"
 #include "engine/log/Log.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "progression/GameRes.h"
 #include "progression/PlayerPrefsBase.h"
@@ -17,6 +18,7 @@
 #include "sdk/platform/ApiManager.h"
 #include "sdk/platform/FIRhelper.h"
 #include "sdk/platform/GameHelper.h"
+#include "sdk/platform/ImageLoader.h"
 #include "sdk/platform/LogEventApi.h"
 #include "ui/SDKManager.h"
 
@@ -1011,7 +1013,9 @@ void AdsHelper::waitStatusAdsCloseErr() {
 void AdsHelper::showTransFullGift() {
     engine::GameObject* bg = bgFullGift.get();
     if (!bg) return;
-    bg->SetActive(false);
+    // The overlay goes up at once with its wait panel hidden; the panel shows only when the ad
+    // takes more than a second to come up (AD_SHOW, a close or a failure takes the overlay down).
+    bg->SetActive(true);
     const auto& children = bg->transform().children();
     if (!children.empty()) children.front()->gameObject().SetActive(false);
     engine::Handle<engine::GameObject> weak = bgFullGift;
@@ -1134,7 +1138,13 @@ void AdsHelper::showBanner(AD_BANNER_POS location, App_Open_ad_Orien orien, int 
         std::snprintf(line, sizeof line, "quillo: ads helper showbanner w=%d, dpi=%g, screen width=%g", width,
                       static_cast<double>(screenDpi), static_cast<double>(sw));
         engine::log::info(line);
-        if (engine::GameObject* bg = ImgBgBanner.get()) {
+        engine::GameObject* bg = ImgBgBanner.get();
+        if (bg && (sw <= 0 || sh <= 0)) {
+            // No size known yet: the background keeps its last layout.
+            engine::log::warning("quillo: ads helper showbanner no screen size, background not laid out");
+            bg = nullptr;
+        }
+        if (bg) {
             if (auto* rt = bg->GetComponent<engine::ui::RectTransform>()) {
                 const float hw = (screenDpi * static_cast<float>(width) / 160.0f + 4.0f) / (2.0f * sw);
                 const float hh = (screenDpi * 50.0f / 160.0f + 2.0f) / sh;
@@ -1331,6 +1341,33 @@ void AdsHelper::hideNative() {
     isShowNatie = false;
     for (auto& [id, ads] : listAds)
         if (ads) ads->hideNative();
+}
+
+void AdsHelper::showMyBanner(engine::ui::Button* b) {
+    if (!b) return;
+    b->interactable = false;
+    b->onClick.RemoveAllListeners();
+    engine::Handle<AdsHelper> self(this);
+    b->onClick.AddListener([self] {
+        AdsHelper* h = self.get();
+        if (!h || h->actionBanner.empty()) return;
+        // gotoLink opens only http(s) links and store pages of plain package ids.
+        if (GameHelper* gh = GameHelper::Instance)
+            gh->gotoLink(h->actionBanner);
+        else
+            engine::log::warning("quillo: ads helper my banner link not opened: no platform bridge");
+    });
+    if (imgBanner.size() < 4 || stateMybanner < 0) return;
+    engine::Handle<engine::ui::Button> button(b);
+    ImageLoader::LoadImageSprite(imgBanner, 640, 100, [button](SpritePtr sp) {
+        engine::ui::Button* btn = button.get();
+        if (!btn || !sp) return;
+        if (auto* img = btn->gameObject().GetComponent<engine::ui::Image>()) {
+            img->sprite = "cache:" + sp->name;
+            img->color = engine::Color::white();
+        }
+        btn->interactable = true;
+    });
 }
 
 int AdsHelper::getBannerSize(int dp) const {
