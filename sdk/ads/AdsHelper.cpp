@@ -973,6 +973,7 @@ bool AdsHelper::isGift4Show(bool isAll) {
 void AdsHelper::waitCheckCbFullErr() {
     if (isFullCallMissCB) return;
     isFullCallMissCB = true;
+    hideOverlayOfMissedShow();
     if (_cbFullShow) {
         AdCallBack cb = _cbFullShow;
         cb(AD_State::AD_SHOW_MISS_CB);
@@ -982,9 +983,19 @@ void AdsHelper::waitCheckCbFullErr() {
 void AdsHelper::waitCheckCbGiftErr() {
     if (isGiftCallMissCB) return;
     isGiftCallMissCB = true;
+    hideOverlayOfMissedShow();
     if (_cbGiftShow) {
         AdCallBack cb = _cbGiftShow;
         cb(AD_State::AD_SHOW_MISS_CB);
+    }
+}
+
+void AdsHelper::hideOverlayOfMissedShow() {
+    // No outcome came while the game ran on: the ad never came up, and the overlay must not keep
+    // the game covered (an ad on screen has taken it down with AD_SHOW already).
+    if (bgFullGift && bgFullGift->activeSelf()) {
+        engine::log::info("quillo: adshelper no show outcome, overlay hidden");
+        bgFullGift->SetActive(false);
     }
 }
 

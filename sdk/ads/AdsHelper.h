@@ -214,6 +214,7 @@ private:
     void subCountShowGift();
     void waitCheckCbFullErr();
     void waitCheckCbGiftErr();
+    void hideOverlayOfMissedShow();
     void showTransFullGift();
     void checkRemoveAdsInterval();
     void checkLogVipAds();

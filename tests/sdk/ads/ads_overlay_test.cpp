@@ -167,6 +167,28 @@ TEST_F(AdsOverlayTest, CloseOrDisplayFailureTakesTheOverlayDown) {
     }
 }
 
+TEST_F(AdsOverlayTest, AShowWhoseOutcomeNeverComesLeavesTheGameUncoveredAtTheThreeSecondWatchdog) {
+    buildWithOverlays();
+    for (bool rewarded : {false, true}) {
+        SCOPED_TRACE(rewarded ? "rewarded" : "interstitial");
+        StateLog log;
+        clock.advance_ms(600000);
+        if (rewarded) {
+            fakes[6]->giftReady = true;
+            ASSERT_EQ(helper->showGift(5, "bonus_money_game_completed", log.cb()), 0);
+        } else {
+            ASSERT_TRUE(showInterstitial(log));
+        }
+        advance(2999);
+        EXPECT_TRUE(overlayUp());
+        advance(1);
+        EXPECT_FALSE(overlayUp());
+        EXPECT_EQ(log.states, (std::vector<AD_State>{AD_State::AD_SHOW_MISS_CB}));
+        (rewarded ? fakes[6]->reportGift(AD_State::AD_CLOSE) : fakes[6]->reportFull(AD_State::AD_CLOSE));
+        step();
+    }
+}
+
 TEST_F(AdsOverlayTest, ItsCloseButtonGivesUpOnTheInterstitialItWaitsFor) {
     buildWithOverlays();
     StateLog log;
