@@ -1280,7 +1280,8 @@ void AdsHelper::bannerWatchdog() {
             }
         }
     }
-    engine::Handle<AdsHelper> self(this);
+    // A small capture: the loop's next turn allocates no callback block in the frame it runs in.
+    const Ref self = ref();
     AdsProcessCB::Enqueue(
         [self] {
             if (AdsHelper* h = self.get()) h->bannerWatchdog();
