@@ -126,16 +126,18 @@ void TestAdOverlay::act(Target t) {
     update();
 }
 
-bool TestAdOverlay::pointerDown(engine::Vec2 p, int w, int h) {
+bool TestAdOverlay::pointerDown(engine::Vec2 p, int w, int h, int64_t id) {
     const Target t = hit(p, w, h);
     if (t == Target::None) return false;
     pressed_ = t;
     pressHeld_ = true;
+    pressId_ = id;
     return true;
 }
 
-bool TestAdOverlay::pointerUp(engine::Vec2 p, int w, int h) {
-    if (!pressHeld_) return ad_.up;  // a release that began outside the ad still goes nowhere while it is up
+bool TestAdOverlay::pointerUp(engine::Vec2 p, int w, int h, int64_t id) {
+    // A release that began outside the ad (or of another finger) still goes nowhere while it is up.
+    if (!pressHeld_ || id != pressId_) return ad_.up;
     pressHeld_ = false;
     const Target t = hit(p, w, h);
     // Like a button: it acts when released over what was pressed.
@@ -153,29 +155,36 @@ bool TestAdOverlay::back() {
     return true;
 }
 
-bool TestAdOverlay::handle(const SDL_Event& e, const FrameLayout& layout) {
+bool TestAdOverlay::handle(const SDL_Event& e, const FrameLayout& layout, int windowWidth, int windowHeight) {
     auto drawn = [&](float wx, float wy) {
         engine::Vec2 p;
         layout.toDrawn(wx, wy, p.x, p.y);
         return p;
     };
+    auto fingerAt = [&] {
+        return drawn(e.tfinger.x * static_cast<float>(windowWidth),
+                     e.tfinger.y * static_cast<float>(windowHeight));
+    };
+    // The input router's ids: the mouse 0, fingers from 1 (read only from finger events).
+    auto finger = [&] { return 1 + (static_cast<int64_t>(e.tfinger.fingerId) & 0x3fffffffffffffffLL); };
     const int w = layout.drawWidth, h = layout.drawHeight;
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button != SDL_BUTTON_LEFT) return ad_.up;
-            return pointerDown(drawn(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), w, h) ||
+        case SDL_MOUSEBUTTONUP: {
+            // A touch's own mouse events: the finger events that come with them are the ones taken.
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return ad_.up;
+            const engine::Vec2 p = drawn(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            return (e.type == SDL_MOUSEBUTTONDOWN ? pointerDown(p, w, h, 0) : pointerUp(p, w, h, 0)) ||
                    ad_.up;
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.button != SDL_BUTTON_LEFT) return ad_.up;
-            return pointerUp(drawn(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), w, h) ||
-                   ad_.up;
+        }
         case SDL_MOUSEMOTION:
-            return ad_.up || pressHeld_;
+            return ad_.up || (pressHeld_ && pressId_ == 0 && e.motion.which != SDL_TOUCH_MOUSEID);
         case SDL_FINGERDOWN:
+            return pointerDown(fingerAt(), w, h, finger()) || ad_.up;
         case SDL_FINGERUP:
+            return pointerUp(fingerAt(), w, h, finger()) || ad_.up;
         case SDL_FINGERMOTION:
-            // Fingers also arrive as mouse events; while an ad is up neither reaches the game.
-            return ad_.up;
+            return ad_.up || (pressHeld_ && pressId_ == finger());
         case SDL_KEYDOWN:
             if (!ad_.up) return false;
             if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {

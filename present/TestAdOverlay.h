@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -56,11 +57,14 @@ public:
     const host::adnet::BannerView& banner() const { return banner_; }
 
     // An SDL event: true when the overlay took it (the game must not see it). Pointer positions
-    // are mapped into the picture through `layout`.
-    bool handle(const SDL_Event& event, const FrameLayout& layout);
-    // A pointer pressed / released at a drawn-pixel position on a picture of w x h; true when taken.
-    bool pointerDown(engine::Vec2 p, int w, int h);
-    bool pointerUp(engine::Vec2 p, int w, int h);
+    // are mapped into the picture through `layout`; fingers, which SDL gives as fractions of the
+    // window, through the window's size too. Fingers are taken exactly like the mouse (the mouse
+    // events SDL makes of them are left alone, as the input router does).
+    bool handle(const SDL_Event& event, const FrameLayout& layout, int windowWidth, int windowHeight);
+    // A pointer (0 the mouse, fingers from 1) pressed / released at a drawn-pixel position on a
+    // picture of w x h; true when taken.
+    bool pointerDown(engine::Vec2 p, int w, int h, int64_t id = 0);
+    bool pointerUp(engine::Vec2 p, int w, int h, int64_t id = 0);
     // The back key: closes (or asks) like the close button; true when taken.
     bool back();
 
@@ -88,6 +92,7 @@ private:
     Painter painter_;
     Target pressed_ = Target::None;
     bool pressHeld_ = false;
+    int64_t pressId_ = 0;  // the pointer that holds the press
     // Texts of the last draw: the first textCount_ entries (kept, so a warm frame reuses them).
     std::vector<std::string> texts_;
     size_t textCount_ = 0;

@@ -1,8 +1,14 @@
 #include "scene/AdsObjects.h"
 
+#include <cmath>
+#include <numbers>
 #include <type_traits>
 
 #include "engine/log/Log.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "scene/AdWaitSpinner.h"
+#include "scene/WidgetKit.h"
 #include "sdk/ads/AdsHelper.h"
 #include "sdk/ads/AdsProcessCB.h"
 #include "sdk/ads/admobmy/AdsAdmobMy.h"
@@ -62,6 +68,10 @@ engine::Handle<AdsBase>* slotOf(AdsHelper& h, const std::string& slot) {
     return nullptr;
 }
 
+constexpr engine::Color kBannerStrip{0.05f, 0.06f, 0.09f, 0.92f};
+constexpr int kSpinnerDots = 8;
+constexpr float kSpinnerRadius = 52.0f;
+
 }  // namespace
 
 AdsObjects BuildAdsObjects(engine::Scene& scene, engine::Transform* parent, const AdsSettings& settings,
@@ -95,6 +105,58 @@ AdsObjects BuildAdsObjects(engine::Scene& scene, engine::Transform* parent, cons
         *slot = ads;
     }
     root->SetActive(true);
+    return out;
+}
+
+AdsOverlays BuildAdsOverlays(engine::Scene& scene, engine::Transform* canvas, AdsHelper& helper) {
+    using namespace screens;
+    AdsOverlays out;
+
+    // The strip: across the top until a banner of a known width lays it out around itself. It
+    // takes no presses (the banner above it has its own).
+    out.bannerBg = scene.CreateObject("ImgBgBanner", canvas);
+    auto* strip = out.bannerBg->AddComponent<engine::ui::RectTransform>();
+    strip->anchorMin = {0.0f, 0.95f};
+    strip->anchorMax = {1.0f, 1.0f};
+    strip->sizeDelta = {0, 0};
+    image(out.bannerBg, "", kBannerStrip, false);
+    out.bannerBg->SetActive(false);
+
+    // The overlay takes every press while it is up, so nothing in the game is pressed by mistake
+    // while the ad comes up.
+    out.fullGift = scene.CreateObject("bgFullGift", canvas);
+    out.fullGift->AddComponent<engine::ui::RectTransform>()->Stretch();
+    image(out.fullGift, "panel_dim", palette::kDim);
+
+    out.waitPanel = node(scene, "Waiting", &out.fullGift->transform(), {0.5f, 0.5f}, {760, 300});
+    image(out.waitPanel, "panel", palette::kPanel);
+    engine::Transform* panel = &out.waitPanel->transform();
+    engine::GameObject* ring = node(scene, "Spinner", panel, {0.0f, 0.5f}, {150, 150}, {100, 0});
+    auto* spinner = ring->AddComponent<AdWaitSpinner>();
+    spinner->dots.reserve(kSpinnerDots);
+    for (int i = 0; i < kSpinnerDots; ++i) {
+        // Clockwise from the top.
+        const float a = std::numbers::pi_v<float> / 2 - 2 * std::numbers::pi_v<float> *
+                                                            static_cast<float>(i) /
+                                                            static_cast<float>(kSpinnerDots);
+        const std::string name = "Dot" + std::to_string(i);
+        engine::GameObject* dot = node(scene, name.c_str(), &ring->transform(), {0.5f, 0.5f}, {30, 30},
+                                       {kSpinnerRadius * std::cos(a), kSpinnerRadius * std::sin(a)});
+        spinner->dots.emplace_back(image(dot, "dot", palette::kWhite, false));
+    }
+    label(scene, "TxtLoading", panel, {0.0f, 0.5f}, {420, 100}, {290, 0}, "Loading ad...", 56,
+          palette::kWhite, engine::ui::TextAnchor::MiddleLeft, true);
+    out.closeButton = button(scene, "BtnClose", panel, {1.0f, 1.0f}, {90, 90}, {-10, -10}, "button_red",
+                             palette::kRed, "X", 52);
+    engine::Handle<AdsHelper> weak(&helper);
+    out.closeButton->onClick.AddListener([weak] {
+        // Gives up waiting: the ad counts as not shown.
+        if (AdsHelper* h = weak.get()) h->onclickCloseFullGift(true, h->typeFullGift == 0);
+    });
+    out.fullGift->SetActive(false);
+
+    helper.ImgBgBanner = engine::Handle<engine::GameObject>(out.bannerBg);
+    helper.bgFullGift = engine::Handle<engine::GameObject>(out.fullGift);
     return out;
 }
 

@@ -3,6 +3,7 @@
 // adapter slot of the settings asset, wired the way the editor shows them.
 
 #include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
 #include "sdk/ads/AdsSettings.h"
 
 namespace host::adnet {
@@ -30,5 +31,20 @@ AdsObjects BuildAdsObjects(engine::Scene& scene, engine::Transform* parent,
                            const zephra::sdk::AdsSettings& settings, host::adnet::MediationSdk* mediation,
                            host::adnet::AdmobMyPlugin* admobMy = nullptr,
                            host::adnet::AdmobMyPlugin* admobMyLow = nullptr);
+
+// What BuildAdsOverlays made: the strip behind the banner and the overlay around full-screen ads.
+struct AdsOverlays {
+    engine::GameObject* bannerBg = nullptr;
+    engine::GameObject* fullGift = nullptr;
+    // The wait panel (the overlay's first child) and its close button.
+    engine::GameObject* waitPanel = nullptr;
+    engine::ui::Button* closeButton = nullptr;
+};
+
+// Builds under `canvas`, both hidden, the dark strip laid out behind the banner and the dim over
+// the whole screen shown while a full-screen ad comes up, whose first child is the wait panel (a
+// spinner, "Loading ad..." and a close button that gives up waiting); gives them to `helper` as
+// its ImgBgBanner and bgFullGift. Made last under the canvas, they lie above every screen.
+AdsOverlays BuildAdsOverlays(engine::Scene& scene, engine::Transform* canvas, zephra::sdk::AdsHelper& helper);
 
 }  // namespace Quelvane

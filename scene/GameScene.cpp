@@ -123,6 +123,8 @@ GameSceneRefs BuildGameScene(engine::Scene& scene, const HostServices& services)
     refs.screens = screens::BuildScreens(scene);
     // The SDK's splash, ad-wait overlay and popups lie above every screen.
     screens::BuildSdkScreens(scene, *refs.screens.canvas, *refs.sdk);
+    // The banner's background strip and the overlay around full-screen ads lie above them.
+    if (refs.ads) BuildAdsOverlays(scene, &refs.screens.canvas->transform(), *refs.ads);
     // App-open ads: the Android side's message target, the in-house open ad and its popup.
     zephra::sdk::BuildOpenAdsObjects(scene, &sdk->transform(), &refs.screens.canvas->transform());
     screens::FitFullCanvasPopupsBelowNotch(*refs.screens.canvas);

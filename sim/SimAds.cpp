@@ -68,6 +68,17 @@ bool ReadAdFiles(const std::string& profilePath, const std::string& configPath, 
     return true;
 }
 
+bool ReadAdmobProfile(const std::string& path, SimAdSettings& out, std::string& error) {
+    if (path.empty()) return true;
+    auto p = host::adnet::AdmobMyProfile::Load(path, error);
+    if (!p) {
+        error = "admob profile: " + (error.find(path) == std::string::npos ? path + ": " + error : error);
+        return false;
+    }
+    out.admobProfile = std::move(*p);
+    return true;
+}
+
 std::string AdTraceLine(const zephra::sdk::AdTraceRecord& r, int run, double gameSeconds) {
     engine::OrderedJson line;
     line["run"] = run;
@@ -98,6 +109,7 @@ SimAds::SimAds(const SimAdSettings& settings, uint64_t seed, const engine::Clock
     o.seed = seed ^ 0xad5eedad5eedULL;
     o.clock = &clock;
     if (settings_.profile) o.profile = *settings_.profile;
+    if (!settings_.country.empty()) o.profile.country = settings_.country;
     sdk_ = std::make_unique<host::adnet::SimMediationSdk>(std::move(o));
     for (int i = 0; i < 2; ++i) {
         host::adnet::SimAdmobMyPlugin::Options po;
@@ -105,6 +117,7 @@ SimAds::SimAds(const SimAdSettings& settings, uint64_t seed, const engine::Clock
         po.viewer = host::adnet::SimAdmobMyPlugin::Viewer::Auto;
         po.seed = seed ^ (i == 0 ? 0xad0b0ad0b0ULL : 0xad0b10ad0b10ULL);
         po.clock = &clock;
+        if (settings_.admobProfile) po.profile = *settings_.admobProfile;
         (i == 0 ? admobMy_ : admobMyLow_) = std::make_unique<host::adnet::SimAdmobMyPlugin>(std::move(po));
     }
 }

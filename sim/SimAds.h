@@ -11,6 +11,7 @@
 #include <string>
 
 #include "host/adnet/AdProfile.h"
+#include "host/adnet/AdmobMyProfile.h"
 #include "sdk/ads/AdTrace.h"
 
 namespace engine {
@@ -33,6 +34,11 @@ namespace Quelvane {
 struct SimAdSettings {
     // Profile of the simulated SDK; none: the embedded default.
     std::optional<host::adnet::AdProfile> profile;
+    // Profile of the simulated in-house AdMob plugins; none: their embedded default.
+    std::optional<host::adnet::AdmobMyProfile> admobProfile;
+    // The country the simulated SDK reports once initialised (the player's --country); empty: the
+    // profile's.
+    std::string country;
     // The three remote advertising keys as one JSON document, applied when loading ends; empty: none.
     std::string configDocument;
     // The bot closes every rewarded ad early (declining the reward) instead of watching it.
@@ -46,6 +52,10 @@ struct SimAdSettings {
 // checked to be a JSON object here; its keys are read when it is applied).
 bool ReadAdFiles(const std::string& profilePath, const std::string& configPath, SimAdSettings& out,
                  std::string& error);
+
+// Reads the in-house AdMob plugin's profile named on a command line (empty: none) into `out`;
+// false with `error` naming the file and the fault.
+bool ReadAdmobProfile(const std::string& path, SimAdSettings& out, std::string& error);
 
 // One trace line of a request: game and SDK time, run, place, level, kind, verdict, and the rule
 // that held it back or the network and demand source that served it.

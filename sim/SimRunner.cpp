@@ -136,6 +136,10 @@ bool RunSimulation(const SimConfig& config, const std::function<void(const std::
             if (gc->stateGame == GameState::Lose && bot.HandleResult()) break;
             if (gc->stateGame == GameState::Menu) break;
             if (gc->stateGame == GameState::Ingame && stepper.frames() - f0 >= maxFrames) {
+                // An ad on its way lies over the game (its wait overlay): the bot lets it come and
+                // go before it leaves, as a player would (for at most a minute).
+                if (refs.ads && refs.ads->isAdsShowing && stepper.frames() - f0 < maxFrames + 60 * 60)
+                    continue;
                 leftEarly = bot.LeaveThroughPause();
                 if (!leftEarly) {
                     engine::log::error("sim: run " + std::to_string(run) +

@@ -323,6 +323,31 @@ banner_up() {  # banner_up [PICTURE_X PICTURE_W]: the banner's light strip acros
 }
 top_bar() { if banner_up; then echo "$1 $(($2 + 77))"; else echo "$1 $2"; fi; }
 mid() { if banner_up; then echo "$1 $(($2 + 38))"; else echo "$1 $2"; fi; }
+# The banner comes a few seconds after the start (the SDK's start-up, then the banner's load) and
+# moves what follows its strip when it does: a place worked out just before it came is 77 pixels
+# off by the time of the click. So a launch waits for it first (the test banner nearly always
+# fills; without it the places stay where they are), and a click on a place that follows the strip
+# works the place out only once any test ad is closed, right before the pointer moves.
+settle_banner() {  # settle_banner [SECONDS]
+  local i
+  for ((i = 0; i < ${1:-8} * 5; i++)); do
+    banner_up && return 0
+    sleep 0.2
+  done
+  say "   no test banner came up within ${1:-8} s; places stay where they are without it"
+}
+click_top() {  # click_top X Y [seconds to wait after]: a place below the top bar's edge
+  close_ads
+  local at
+  at=$(top_bar "$1" "$2")
+  click $at "${3:-0.6}"
+}
+click_mid() {  # click_mid X Y [seconds to wait after]: a place on a centred panel
+  close_ads
+  local at
+  at=$(mid "$1" "$2")
+  click $at "${3:-0.6}"
+}
 # The same in the 394 x 700 picture of the 1000 x 700 window (at x 303; a 56-pixel strip).
 wide_top() { if banner_up 303 394; then echo "$1 $(($2 + 56))"; else echo "$1 $2"; fi; }
 wide_mid() { if banner_up 303 394; then echo "$1 $(($2 + 28))"; else echo "$1 $2"; fi; }
@@ -354,6 +379,7 @@ CONTINUE="270 662"; CONTINUE_FACE="150 662"
 # --- first launch: a whole run --------------------------------------------------------------
 say "== first launch (fresh data folder $DATA)"
 start_game first || exit 1
+settle_banner
 read -r ww wh < <(python3 "$HELPER" size "$W")
 check "the window is 540 x 960 (it is $ww x $wh)" [ "$ww x $wh" = "540 x 960" ]
 sleep 3  # the menu music plays on its own for a while
@@ -374,7 +400,7 @@ check "losing the focus pauses the run" is panel $POPUP_SPOT
 xdotool windowfocus "$W" 2>/dev/null
 sleep 0.5
 close_ads  # the app-open ad of the return, if one came
-click $(mid $RESUME) 1
+click_mid $RESUME 1
 check "Resume (mouse) resumes it" open_at $POPUP_SPOT
 click $DEFENSE_TAB 1.5
 check "the Defense upgrade group opens" is blue $DEFENSE_TAB_OPEN
@@ -432,7 +458,7 @@ if wait_log first "complete_game_lv" 120; then
   shot result
   close_ads
   check "the result screen shows Continue" is green $(mid $CONTINUE_FACE)
-  click $(mid $CONTINUE) 2.5
+  click_mid $CONTINUE 2.5
   check "Continue goes back to the menu (and asks for its interstitial)" logged first "fir log[12] event=show_ads_full_call"
   check "the menu shows Play again" wait_for green $PLAY_FACE 5
   shot menu-after-run
@@ -442,12 +468,12 @@ fi
 
 # Settings: both switches off, then the window is closed.
 close_ads
-click $(top_bar $SETTINGS_AT) 1
+click_top $SETTINGS_AT 1
 check "the settings panel opens" is panel $POPUP_SPOT
 check "music is on at first" is green $(top_bar $MUSIC_BG)
 check "sound is on at first" is green $(top_bar $SOUND_BG)
-click $(top_bar $MUSIC) 0.8
-click $(top_bar $SOUND) 0.8
+click_top $MUSIC 0.8
+click_top $SOUND 0.8
 shot settings-off
 check "the music switch shows off" is red $(top_bar $MUSIC_BG)
 check "the sound switch shows off" is red $(top_bar $SOUND_BG)
@@ -478,13 +504,14 @@ check "with both switches off the last moments are silent (peak $off_peak)" \
 # --- second launch: the switches stayed off ---------------------------------------------------
 say "== second launch (same data folder)"
 start_game second || exit 1
+settle_banner
 close_ads
-click $(top_bar $SETTINGS_AT) 1
+click_top $SETTINGS_AT 1
 shot settings-second
 check "the settings panel opens" is panel $POPUP_SPOT
 check "music is still off" is red $(top_bar $MUSIC_BG)
 check "sound is still off" is red $(top_bar $SOUND_BG)
-click $(top_bar $SETTINGS_CLOSE) 1
+click_top $SETTINGS_CLOSE 1
 check "its close button closes it" open_at $POPUP_SPOT
 xdotool windowsize "$W" 450 800
 sleep 1

@@ -52,7 +52,8 @@ bool DesktopGame::start() {
         script_.emplace(std::move(*commands));
     }
     std::string adError;
-    if (!Quelvane::ReadAdFiles(options_.adsProfile, options_.adsConfig, adSettings_, adError)) {
+    if (!Quelvane::ReadAdFiles(options_.adsProfile, options_.adsConfig, adSettings_, adError) ||
+        !Quelvane::ReadAdmobProfile(options_.admobProfile, adSettings_, adError)) {
         std::fprintf(stderr, "quelvane: %s\n", adError.c_str());
         return false;
     }
@@ -161,6 +162,8 @@ void DesktopGame::buildScene() {
             }
             ao.seed = options_.seed;
             if (adSettings_.profile) ao.profile = *adSettings_.profile;
+            // The SDK reports the player's country once it is initialised, as a real one would.
+            if (!options_.country.empty()) ao.profile.country = options_.country;
             adSdk_ = std::make_unique<host::adnet::SimMediationSdk>(std::move(ao));
             // The in-house AdMob plugins of networks 0 and 10, run the same way.
             for (int i = 0; i < 2; ++i) {
@@ -170,6 +173,7 @@ void DesktopGame::buildScene() {
                 po.viewer = headless_ ? host::adnet::SimAdmobMyPlugin::Viewer::Auto
                                       : host::adnet::SimAdmobMyPlugin::Viewer::Interactive;
                 if (headless_) po.clock = &adFrameClock_;
+                if (adSettings_.admobProfile) po.profile = *adSettings_.admobProfile;
                 po.seed = options_.seed ^ (i == 0 ? 0xad0b0ULL : 0xad0b10ULL);
                 (i == 0 ? admobSdk_ : admobLowSdk_) =
                     std::make_unique<host::adnet::SimAdmobMyPlugin>(std::move(po));
@@ -356,7 +360,9 @@ void DesktopGame::frame(double realSeconds) {
     followAds();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (adOverlay_ && adOverlay_->handle(e, window_.layout())) continue;
+        if (adOverlay_ &&
+            adOverlay_->handle(e, window_.layout(), window_.windowWidth(), window_.windowHeight()))
+            continue;
         switch (router_->handle(e)) {
             case present::InputRouter::Action::Quit:
                 quit_ = true;

@@ -32,7 +32,8 @@ std::string desktop_usage() {
            "                [--screenshot PATH [--screenshot-at SECONDS]] [--quit-after SECONDS]\n"
            "                [--no-pause-on-focus-loss] [--no-splash] [--demo] [--backend URL]\n"
            "                [--country CC] [--language LL] [--ads-id ID] [--remote-config URL]\n"
-           "                [--ads-profile FILE] [--ads-config FILE] [--ads-trace FILE]\n"
+           "                [--ads-profile FILE] [--admob-profile FILE] [--ads-config FILE]\n"
+           "                [--ads-trace FILE]\n"
            "                [--test-store [--test-store-profile FILE]]\n"
            "  --data-dir DIR            folder of the stored progress (default $XDG_DATA_HOME/quelvane)\n"
            "  --seed N                  whole number of at least 0 for the game's random numbers\n"
@@ -56,7 +57,10 @@ std::string desktop_usage() {
            "                            and none comes); only a fresh data folder takes it\n"
            "  --language LL             the device's language (default the locale's)\n"
            "  --ads-id ID               the device's advertising identifier (default a random one)\n"
-           "  --ads-profile FILE        profile of the simulated ad networks (JSON; default built in)\n"
+           "  --ads-profile FILE        profile of the simulated mediation SDK (JSON; default built\n"
+           "                            in); it reports --country as its country when that is given\n"
+           "  --admob-profile FILE      profile of the simulated in-house AdMob plugin (JSON; default\n"
+           "                            built in)\n"
            "  --ads-config FILE         the three remote advertising keys as one JSON document\n"
            "  --ads-trace FILE          writes one JSON line per ad request (place, verdict, rule)\n"
            "  --test-store              connects the host test store to the purchase manager\n"
@@ -121,6 +125,9 @@ std::optional<DesktopOptions> parse_desktop_options(const std::vector<std::strin
         } else if (a == "--ads-profile" || a == "--ads-config" || a == "--ads-trace") {
             if (!value()) return std::nullopt;
             (a == "--ads-profile" ? o.adsProfile : a == "--ads-config" ? o.adsConfig : o.adsTrace) = v;
+        } else if (a == "--admob-profile") {
+            if (!value()) return std::nullopt;
+            o.admobProfile = v;
         } else if (a == "--screenshot") {
             if (!value()) return std::nullopt;
             o.screenshot = v;

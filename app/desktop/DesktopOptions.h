@@ -33,6 +33,7 @@ struct DesktopOptions {
     // Ads: profile of the simulated mediation SDK (JSON, empty: the embedded one), the remote
     // advertising keys as one JSON document (empty: none), a file for one line per ad request.
     std::string adsProfile;
+    std::string admobProfile;  // profile of the simulated in-house AdMob plugin; empty: embedded
     std::string adsConfig;
     std::string adsTrace;
     bool testStore = false;  // purchases go to the host's test store

@@ -33,8 +33,8 @@ std::string sim_usage() {
            "                    [--script FILE] [--show-store] [--catalogue CC] [--no-splash]\n"
            "                    [--test-store [--test-store-profile FILE] [--buy ID[,ID...]] [--days N]]\n"
            "                    [--backend URL] [--remote-config URL] [--country CC] [--language LL]\n"
-           "                    [--ads-id ID] [--ads-profile FILE] [--ads-config FILE] [--ads-trace FILE]\n"
-           "                    [--skip-rewarded]\n"
+           "                    [--ads-id ID] [--ads-profile FILE] [--admob-profile FILE]\n"
+           "                    [--ads-config FILE] [--ads-trace FILE] [--skip-rewarded]\n"
            "  --seed N            whole number of at least 0 (default 1); a seed on a fresh data folder\n"
            "                      plays the same runs every time\n"
            "  --runs N            runs to play, at least 1 (default 1)\n"
@@ -59,7 +59,10 @@ std::string sim_usage() {
            "                      none comes); only a fresh data folder takes it\n"
            "  --language LL       the device's language (default the locale's)\n"
            "  --ads-id ID         the device's advertising identifier (default a random one)\n"
-           "  --ads-profile FILE  profile of the simulated ad networks (JSON; default built in)\n"
+           "  --ads-profile FILE  profile of the simulated mediation SDK (JSON; default built in); it\n"
+           "                      reports --country as its country when that is given\n"
+           "  --admob-profile FILE  profile of the simulated in-house AdMob plugin (JSON; default\n"
+           "                      built in)\n"
            "  --ads-config FILE   the three remote advertising keys as one JSON document\n"
            "  --ads-trace FILE    writes one JSON line per ad request (place, verdict, rule)\n"
            "  --skip-rewarded     the bot closes rewarded ads early instead of watching them\n"
@@ -141,6 +144,8 @@ std::optional<SimOptions> parse_sim_options(const std::vector<std::string>& args
             if (!value(o.script)) return std::nullopt;
         } else if (a == "--ads-profile") {
             if (!value(o.adsProfile)) return std::nullopt;
+        } else if (a == "--admob-profile") {
+            if (!value(o.admobProfile)) return std::nullopt;
         } else if (a == "--ads-trace") {
             if (!value(o.adsTrace)) return std::nullopt;
         } else if (a == "--ads-config") {

@@ -31,6 +31,7 @@ struct SimOptions {
     // Address of the remote configuration document (https, or http on loopback); empty: none.
     std::string remoteConfigUrl;
     std::string adsProfile;     // profile of the simulated ad SDK (JSON); empty: the embedded one
+    std::string admobProfile;   // profile of the simulated in-house AdMob plugin; empty: embedded
     std::string adsTrace;       // file for one JSON line per ad request; empty: no trace
     std::string adsConfig;      // the remote advertising keys as a JSON document; empty: none
     bool skipRewarded = false;  // the bot closes rewarded ads early instead of watching them

@@ -105,7 +105,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quelvane-sim: %s\n", error.c_str());
         return 2;
     }
+    if (!Quelvane::ReadAdmobProfile(opts->admobProfile, adSettings, error)) {
+        std::fprintf(stderr, "quelvane-sim: %s\n", error.c_str());
+        return 2;
+    }
     adSettings.skipRewarded = opts->skipRewarded;
+    adSettings.country = opts->country;
     std::ofstream trace;
     if (!opts->adsTrace.empty()) {
         trace.open(opts->adsTrace, std::ios::binary | std::ios::trunc);

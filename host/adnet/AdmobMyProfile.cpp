@@ -13,7 +13,7 @@ namespace {
 constexpr std::string_view kDefaultProfile = R"json({
   "currency": "USD",
   "precision_type": 1,
-  "banner": {"fill": 0.9, "latency_ms": [250, 1200], "revenue": [0.0002, 0.0012]},
+  "banner": {"fill": 0.9, "latency_ms": [250, 1200], "revenue": [0.0002, 0.0012], "refresh_s": 60},
   "interstitial": {"fill": 0.85, "latency_ms": [500, 3000], "revenue": [0.003, 0.02],
                    "display_failure": 0.02, "countdown_s": 5, "view_s": [1, 4], "expire_s": 3600},
   "rewarded": {"fill": 0.8, "latency_ms": [700, 3500], "revenue": [0.006, 0.035],
@@ -74,6 +74,7 @@ void readFormat(Reader& r, const engine::Json& obj, const std::string& where, Fo
     r.number(obj, "countdown_s", where, 0, 600, f.countdownSeconds);
     r.range(obj, "view_s", where, 0, 600, f.viewMinSeconds, f.viewMaxSeconds);
     r.number(obj, "expire_s", where, 1, 86400 * 7, f.expireSeconds);
+    r.number(obj, "refresh_s", where, 1, 3600, f.refreshSeconds);
 }
 
 std::optional<AdmobMyProfile> parseOver(const AdmobMyProfile& base, std::string_view text,

@@ -242,7 +242,8 @@ void SimAdmobMyPlugin::displayedLocked(uint64_t serial) {
         emit([](IFAdsAdmobMy& l) { l.onGiftImpresstion(); });
         emit([=](IFAdsAdmobMy& l) { l.onGiftPaidEvent(precision, currency, micros); });
     }
-    schedule(s.countdownMs, [this, serial] { countdownEndLocked(serial); });
+    const uint64_t run = s.countdownRun;
+    schedule(s.countdownMs, [this, serial, run] { countdownEndLocked(serial, run); });
     if (options_.viewer == Viewer::Auto) planViewerLocked(s);
 }
 
@@ -258,8 +259,8 @@ void SimAdmobMyPlugin::planViewerLocked(const Showing& s) {
     });
 }
 
-void SimAdmobMyPlugin::countdownEndLocked(uint64_t serial) {
-    if (!showing_ || showing_->serial != serial) return;
+void SimAdmobMyPlugin::countdownEndLocked(uint64_t serial, uint64_t run) {
+    if (!showing_ || showing_->serial != serial || showing_->countdownRun != run) return;
     Showing& s = *showing_;
     if (s.format != AdFormat::Rewarded || s.rewarded) return;
     s.rewarded = true;
@@ -297,17 +298,27 @@ bool SimAdmobMyPlugin::pressClose() {
         return true;
     }
     if (s.asking) return false;
+    // The question stops the video: the countdown to the reward waits until it is answered.
     s.asking = true;
+    s.askedAt = nowLocked();
+    ++s.countdownRun;
     return true;
 }
 
 bool SimAdmobMyPlugin::answerClose(bool closeWithoutReward) {
     std::lock_guard<std::mutex> lock(mu_);
     if (!showing_ || !showing_->asking) return false;
-    if (closeWithoutReward)
+    if (closeWithoutReward) {
         closeLocked();
-    else
-        showing_->asking = false;
+        return true;
+    }
+    // Keep watching: the countdown goes on from where the question stopped it.
+    Showing& s = *showing_;
+    s.asking = false;
+    s.shownAt += nowLocked() - s.askedAt;
+    const uint64_t serial = s.serial, run = ++s.countdownRun;
+    const int64_t left = std::max<int64_t>(0, s.countdownMs - (nowLocked() - s.shownAt));
+    schedule(left, [this, serial, run] { countdownEndLocked(serial, run); });
     return true;
 }
 
@@ -328,7 +339,9 @@ FullScreenAd SimAdmobMyPlugin::fullScreenAd() const {
     a.adUnitId = s.adUnitId;
     a.networkName = "Google AdMob";
     a.countdownSeconds = static_cast<double>(s.countdownMs) / 1000.0;
-    const int64_t left = s.displayed ? s.countdownMs - (nowLocked() - s.shownAt) : s.countdownMs;
+    // While the early-close question is up the countdown stands where it stopped.
+    const int64_t at = s.asking ? s.askedAt : nowLocked();
+    const int64_t left = s.displayed ? s.countdownMs - (at - s.shownAt) : s.countdownMs;
     a.remainingSeconds = static_cast<double>(std::max<int64_t>(0, left)) / 1000.0;
     a.canClose = s.displayed && (s.format == AdFormat::Interstitial ? left <= 0 : true);
     a.asking = s.asking;
@@ -352,7 +365,10 @@ void SimAdmobMyPlugin::showBanner(const std::string& adsId, int pos, int orien, 
     banner_.pos = pos;
     banner_.dxCenter = dxCenter;
     banner_.requested = adsId;
-    const uint64_t gen = ++banner_.generation;
+    loadBannerLocked(adsId, ++banner_.generation);
+}
+
+void SimAdmobMyPlugin::loadBannerLocked(const std::string& adsId, uint64_t gen) {
     if (!validUnit(adsId)) {
         schedule(kQuickAnswerMs, [this, gen] {
             if (banner_.generation != gen) return;
@@ -365,15 +381,20 @@ void SimAdmobMyPlugin::showBanner(const std::string& adsId, int pos, int orien, 
     const FormatProfile& f = profile_.formats[static_cast<size_t>(AdFormat::Banner)];
     const bool fills = !profile_.faults.noFill && uniform(0, 1) < profile_.fillOf(AdFormat::Banner, adsId);
     const int64_t micros = static_cast<int64_t>(std::llround(uniform(f.revenueMin, f.revenueMax) * 1e6));
-    schedule(latency(f), [this, gen, fills, adsId, micros] {
+    const bool refresh = banner_.loadedUnit == adsId;  // the view holds an ad of this unit already
+    schedule(latency(f), [this, gen, fills, adsId, micros, refresh] {
         if (banner_.generation != gen) return;
         if (!fills) {
             ++stats_.noFills;
-            return emit([](IFAdsAdmobMy& l) { l.onBannerLoadFail("No fill."); });
+            emit([](IFAdsAdmobMy& l) { l.onBannerLoadFail("No fill."); });
+            // A failed refresh keeps the ad on show and tries again a period later.
+            if (refresh) scheduleBannerRefreshLocked(gen);
+            return;
         }
         ++stats_.fills;
         banner_.loadedUnit = adsId;
         emit([](IFAdsAdmobMy& l) { l.onBannerLoaded(); });
+        scheduleBannerRefreshLocked(gen);
         if (!banner_.wanted) return;  // loaded into a hidden view: no impression yet
         ++stats_.impressions[static_cast<int>(AdFormat::Banner)];
         stats_.revenueMicros += micros;
@@ -381,6 +402,19 @@ void SimAdmobMyPlugin::showBanner(const std::string& adsId, int pos, int orien, 
         const std::string currency = profile_.currencyCode;
         emit([](IFAdsAdmobMy& l) { l.onBannerImpression(); });
         emit([=](IFAdsAdmobMy& l) { l.onBannerPaidEvent(precision, currency, micros); });
+    });
+}
+
+void SimAdmobMyPlugin::scheduleBannerRefreshLocked(uint64_t gen) {
+    const FormatProfile& f = profile_.formats[static_cast<size_t>(AdFormat::Banner)];
+    const int64_t every = static_cast<int64_t>(f.refreshSeconds * 1000.0);
+    schedule(every, [this, gen] {
+        if (banner_.generation != gen) return;  // a new request replaced the view's unit
+        // A hidden view does not refresh; it looks again a period later.
+        if (banner_.wanted)
+            loadBannerLocked(banner_.loadedUnit, gen);
+        else
+            scheduleBannerRefreshLocked(gen);
     });
 }
 

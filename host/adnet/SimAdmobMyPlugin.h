@@ -2,7 +2,8 @@
 // A stand-in for the in-house AdMob plugin: loads that fill or fail per ad-unit id after a latency
 // (an id without the AdMob publisher prefix fails as an invalid unit), loaded ads that expire, shows
 // that display, pay a revenue report in micros, earn the reward and are dismissed, or fail to show;
-// a banner view that loads the unit it is given and pays on its impression. Every call is recorded.
+// a banner view that loads the unit it is given, pays on its impression and, once it holds an ad,
+// loads a new one every refresh period (from the profile) while it is shown. Every call is recorded.
 // Behaviour comes from an AdmobMyProfile; fault switches can be set at run time.
 //
 // Like the simulated mediation SDK it runs either Threaded (a worker thread raises each event when
@@ -135,6 +136,8 @@ private:
         int64_t revenueMicros = 0;
         bool displayed = false;
         bool asking = false;
+        int64_t askedAt = 0;        // when the early-close question came up (the countdown waits)
+        uint64_t countdownRun = 0;  // a pending countdown end of an older run is dropped
         bool rewarded = false;
         bool clicked = false;
         uint64_t serial = 0;
@@ -152,8 +155,10 @@ private:
     bool showLocked(AdFormat format);
     void displayedLocked(uint64_t serial);
     void planViewerLocked(const Showing& s);
-    void countdownEndLocked(uint64_t serial);
+    void countdownEndLocked(uint64_t serial, uint64_t run);
     void closeLocked();
+    void loadBannerLocked(const std::string& adsId, uint64_t generation);
+    void scheduleBannerRefreshLocked(uint64_t generation);
     void emitLoadFail(AdFormat format, const std::string& err);
     void emitShowFail(AdFormat format, const std::string& err);
 

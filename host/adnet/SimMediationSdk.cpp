@@ -336,7 +336,8 @@ void SimMediationSdk::displayedLocked(uint64_t serial) {
         emit([id, info](MediationListener& l) { l.onRewardedAdDisplayed(id, info); });
         emit([id, info](MediationListener& l) { l.onRewardedAdRevenuePaid(id, info); });
     }
-    schedule(s.countdownMs, [this, serial] { countdownEndLocked(serial); });
+    const uint64_t run = s.countdownRun;
+    schedule(s.countdownMs, [this, serial, run] { countdownEndLocked(serial, run); });
     if (options_.viewer == Viewer::Auto) planViewerLocked(s);
 }
 
@@ -366,8 +367,8 @@ void SimMediationSdk::planViewerLocked(const Showing& s) {
     });
 }
 
-void SimMediationSdk::countdownEndLocked(uint64_t serial) {
-    if (!showing_ || showing_->serial != serial) return;
+void SimMediationSdk::countdownEndLocked(uint64_t serial, uint64_t run) {
+    if (!showing_ || showing_->serial != serial || showing_->countdownRun != run) return;
     Showing& s = *showing_;
     if (s.format != AdFormat::Rewarded || s.rewarded) return;
     s.rewarded = true;
@@ -410,7 +411,10 @@ bool SimMediationSdk::pressClose() {
         return true;
     }
     if (s.asking) return false;
+    // The question stops the video: the countdown to the reward waits until it is answered.
     s.asking = true;
+    s.askedAt = nowLocked();
+    ++s.countdownRun;
     return true;
 }
 
@@ -419,9 +423,15 @@ bool SimMediationSdk::answerClose(bool closeWithoutReward) {
     if (!showing_ || !showing_->asking) return false;
     if (closeWithoutReward) {
         closeLocked(true);
-    } else {
-        showing_->asking = false;
+        return true;
     }
+    // Keep watching: the countdown goes on from where the question stopped it.
+    Showing& s = *showing_;
+    s.asking = false;
+    s.shownAt += nowLocked() - s.askedAt;
+    const uint64_t serial = s.serial, run = ++s.countdownRun;
+    const int64_t left = std::max<int64_t>(0, s.countdownMs - (nowLocked() - s.shownAt));
+    schedule(left, [this, serial, run] { countdownEndLocked(serial, run); });
     return true;
 }
 
@@ -453,7 +463,9 @@ FullScreenAd SimMediationSdk::fullScreenAd() const {
     a.networkName = s.info.networkName;
     a.placement = s.placement;
     a.countdownSeconds = static_cast<double>(s.countdownMs) / 1000.0;
-    const int64_t left = s.displayed ? s.countdownMs - (nowLocked() - s.shownAt) : s.countdownMs;
+    // While the early-close question is up the countdown stands where it stopped.
+    const int64_t at = s.asking ? s.askedAt : nowLocked();
+    const int64_t left = s.displayed ? s.countdownMs - (at - s.shownAt) : s.countdownMs;
     a.remainingSeconds = static_cast<double>(std::max<int64_t>(0, left)) / 1000.0;
     a.canClose = s.displayed && (s.format == AdFormat::Interstitial ? left <= 0 : true);
     a.asking = s.asking;

@@ -145,6 +145,8 @@ private:
         int64_t countdownMs = 0;
         bool displayed = false;
         bool asking = false;
+        int64_t askedAt = 0;        // when the early-close question came up (the countdown waits)
+        uint64_t countdownRun = 0;  // a pending countdown end of an older run is dropped
         bool rewarded = false;
         bool clicked = false;
         uint64_t serial = 0;
@@ -164,7 +166,7 @@ private:
     void failShow(AdFormat format, const std::string& adUnitId, const AdInfo& info, int code,
                   const std::string& message, int64_t delayMs);
     void displayedLocked(uint64_t serial);
-    void countdownEndLocked(uint64_t serial);
+    void countdownEndLocked(uint64_t serial, uint64_t run);
     void closeLocked(bool early);
     void planViewerLocked(const Showing& s);
     void loadBannerLocked(const std::string& adUnitId);

@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/device/DeviceInfo.h"
 #include "engine/log/Log.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "progression/GameRes.h"
 #include "progression/PlayerPrefsBase.h"
@@ -17,6 +18,7 @@
 #include "sdk/platform/ApiManager.h"
 #include "sdk/platform/FIRhelper.h"
 #include "sdk/platform/GameHelper.h"
+#include "sdk/platform/ImageLoader.h"
 #include "sdk/platform/LogEventApi.h"
 #include "ui/SDKManager.h"
 
@@ -971,6 +973,7 @@ bool AdsHelper::isGift4Show(bool isAll) {
 void AdsHelper::waitCheckCbFullErr() {
     if (isFullCallMissCB) return;
     isFullCallMissCB = true;
+    hideOverlayOfMissedShow();
     if (_cbFullShow) {
         AdCallBack cb = _cbFullShow;
         cb(AD_State::AD_SHOW_MISS_CB);
@@ -980,9 +983,19 @@ void AdsHelper::waitCheckCbFullErr() {
 void AdsHelper::waitCheckCbGiftErr() {
     if (isGiftCallMissCB) return;
     isGiftCallMissCB = true;
+    hideOverlayOfMissedShow();
     if (_cbGiftShow) {
         AdCallBack cb = _cbGiftShow;
         cb(AD_State::AD_SHOW_MISS_CB);
+    }
+}
+
+void AdsHelper::hideOverlayOfMissedShow() {
+    // No outcome came while the game ran on: the ad never came up, and the overlay must not keep
+    // the game covered (an ad on screen has taken it down with AD_SHOW already).
+    if (bgFullGift && bgFullGift->activeSelf()) {
+        engine::log::info("quillo: adshelper no show outcome, overlay hidden");
+        bgFullGift->SetActive(false);
     }
 }
 
@@ -1011,7 +1024,9 @@ void AdsHelper::waitStatusAdsCloseErr() {
 void AdsHelper::showTransFullGift() {
     engine::GameObject* bg = bgFullGift.get();
     if (!bg) return;
-    bg->SetActive(false);
+    // The overlay goes up at once with its wait panel hidden; the panel shows only when the ad
+    // takes more than a second to come up (AD_SHOW, a close or a failure takes the overlay down).
+    bg->SetActive(true);
     const auto& children = bg->transform().children();
     if (!children.empty()) children.front()->gameObject().SetActive(false);
     engine::Handle<engine::GameObject> weak = bgFullGift;
@@ -1134,7 +1149,13 @@ void AdsHelper::showBanner(AD_BANNER_POS location, App_Open_ad_Orien orien, int 
         std::snprintf(line, sizeof line, "quillo: ads helper showbanner w=%d, dpi=%g, screen width=%g", width,
                       static_cast<double>(screenDpi), static_cast<double>(sw));
         engine::log::info(line);
-        if (engine::GameObject* bg = ImgBgBanner.get()) {
+        engine::GameObject* bg = ImgBgBanner.get();
+        if (bg && (sw <= 0 || sh <= 0)) {
+            // No size known yet: the background keeps its last layout.
+            engine::log::warning("quillo: ads helper showbanner no screen size, background not laid out");
+            bg = nullptr;
+        }
+        if (bg) {
             if (auto* rt = bg->GetComponent<engine::ui::RectTransform>()) {
                 const float hw = (screenDpi * static_cast<float>(width) / 160.0f + 4.0f) / (2.0f * sw);
                 const float hh = (screenDpi * 50.0f / 160.0f + 2.0f) / sh;
@@ -1259,7 +1280,8 @@ void AdsHelper::bannerWatchdog() {
             }
         }
     }
-    engine::Handle<AdsHelper> self(this);
+    // A small capture: the loop's next turn allocates no callback block in the frame it runs in.
+    const Ref self = ref();
     AdsProcessCB::Enqueue(
         [self] {
             if (AdsHelper* h = self.get()) h->bannerWatchdog();
@@ -1331,6 +1353,33 @@ void AdsHelper::hideNative() {
     isShowNatie = false;
     for (auto& [id, ads] : listAds)
         if (ads) ads->hideNative();
+}
+
+void AdsHelper::showMyBanner(engine::ui::Button* b) {
+    if (!b) return;
+    b->interactable = false;
+    b->onClick.RemoveAllListeners();
+    engine::Handle<AdsHelper> self(this);
+    b->onClick.AddListener([self] {
+        AdsHelper* h = self.get();
+        if (!h || h->actionBanner.empty()) return;
+        // gotoLink opens only http(s) links and store pages of plain package ids.
+        if (GameHelper* gh = GameHelper::Instance)
+            gh->gotoLink(h->actionBanner);
+        else
+            engine::log::warning("quillo: ads helper my banner link not opened: no platform bridge");
+    });
+    if (imgBanner.size() < 4 || stateMybanner < 0) return;
+    engine::Handle<engine::ui::Button> button(b);
+    ImageLoader::LoadImageSprite(imgBanner, 640, 100, [button](SpritePtr sp) {
+        engine::ui::Button* btn = button.get();
+        if (!btn || !sp) return;
+        if (auto* img = btn->gameObject().GetComponent<engine::ui::Image>()) {
+            img->sprite = "cache:" + sp->name;
+            img->color = engine::Color::white();
+        }
+        btn->interactable = true;
+    });
 }
 
 int AdsHelper::getBannerSize(int dp) const {

@@ -15,6 +15,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Rect.h"
 #include "sdk/ads/AdTrace.h"
 #include "sdk/ads/AdTypes.h"
@@ -167,6 +168,12 @@ public:
     void hideNative();
     // dp to pixels at the device's density.
     int getBannerSize(int dp) const;
+    // Makes `b` the house banner: it opens actionBanner when pressed, and shows the picture
+    // imgBanner (it is not interactable until the picture is there).
+    void showMyBanner(engine::ui::Button* b);
+    // Closes the full-screen overlay; with `isCallCb` (the player gave up waiting) the pending
+    // ad of typeFullGift counts as failed to show.
+    void onclickCloseFullGift(bool isCallCb, bool isFull);
 
     // Trace of every request (unset by default).
     void setTraceSink(AdTraceSink sink) { traceSink_ = std::move(sink); }
@@ -207,8 +214,8 @@ private:
     void subCountShowGift();
     void waitCheckCbFullErr();
     void waitCheckCbGiftErr();
+    void hideOverlayOfMissedShow();
     void showTransFullGift();
-    void onclickCloseFullGift(bool isCallCb, bool isFull);
     void checkRemoveAdsInterval();
     void checkLogVipAds();
     static void logCountTotal();

@@ -180,6 +180,90 @@ TEST_F(TestAdOverlayTest, TheBackKeyOnTheQuestionKeepsWatching) {
     EXPECT_TRUE(overlay->covering());
 }
 
+TEST_F(TestAdOverlayTest, TheQuestionStopsTheRewardedCountdownUntilItIsAnswered) {
+    showUp(AdFormat::Rewarded);
+    const auto l = TestAdOverlay::LayoutFor(kW, kH);
+    advance(2000);
+    EXPECT_TRUE(tap(l.close));
+    ASSERT_TRUE(overlay->ad().asking);
+    draw();
+    EXPECT_TRUE(drew("Reward in 3 s"));
+    const double left = overlay->ad().remainingSeconds;
+    ASSERT_GT(left, 2.0);
+    // A long look at the question: the video and its countdown wait.
+    advance(10000);
+    draw();
+    EXPECT_TRUE(drew("Reward in 3 s"));
+    EXPECT_DOUBLE_EQ(overlay->ad().remainingSeconds, left);
+    EXPECT_FALSE(events->has("rw_reward")) << "no reward earned behind the question";
+    EXPECT_FALSE(overlay->ad().rewardEarned);
+    EXPECT_TRUE(tap(l.keep));
+    advance(static_cast<int64_t>(left * 1000) - 100);
+    EXPECT_FALSE(events->has("rw_reward"));
+    overlay->update();
+    EXPECT_GT(overlay->ad().remainingSeconds, 0.0);
+    advance(200);
+    EXPECT_TRUE(events->has("rw_reward")) << "the countdown went on from where it stopped";
+    draw();
+    EXPECT_TRUE(drew("Reward earned"));
+}
+
+// An SDL finger event at a point of the kW x kH window (SDL gives fingers as fractions of it).
+SDL_Event fingerEvent(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x / static_cast<float>(kW);
+    e.tfinger.y = y / static_cast<float>(kH);
+    return e;
+}
+
+TEST_F(TestAdOverlayTest, AFingerOnTheBannerStripIsTakenLikeTheMouseAndElsewhereReachesTheGame) {
+    sdk->createBanner("bn-1", BannerPosition::TopCenter);
+    sdk->showBanner("bn-1");
+    advance(200);
+    overlay->update();
+    ASSERT_TRUE(overlay->banner().visible);
+    const present::FrameLayout layout = present::FrameLayout::For(kW, kH);
+    const SDL_FRect strip = TestAdOverlay::BannerRect(overlay->banner(), kW, kH, TestAdOverlay::DpiFor(kW));
+    const float sx = strip.x + strip.w * 0.5f, sy = strip.y + strip.h * 0.5f;
+
+    SDL_Event mouse{};
+    mouse.type = SDL_MOUSEBUTTONDOWN;
+    mouse.button.button = SDL_BUTTON_LEFT;
+    mouse.button.x = static_cast<int>(sx);
+    mouse.button.y = static_cast<int>(sy);
+    EXPECT_TRUE(overlay->handle(mouse, layout, kW, kH));
+    mouse.type = SDL_MOUSEBUTTONUP;
+    EXPECT_TRUE(overlay->handle(mouse, layout, kW, kH));
+
+    // The same tap with a finger, and the mouse events SDL makes of it (the router ignores those).
+    mouse.button.which = SDL_TOUCH_MOUSEID;
+    mouse.type = SDL_MOUSEBUTTONDOWN;
+    EXPECT_FALSE(overlay->handle(mouse, layout, kW, kH));
+    EXPECT_TRUE(overlay->handle(fingerEvent(SDL_FINGERDOWN, 4, sx, sy), layout, kW, kH));
+    // A second finger on the arena meanwhile is the game's, down and up.
+    EXPECT_FALSE(overlay->handle(fingerEvent(SDL_FINGERDOWN, 5, kW * 0.5f, kH * 0.6f), layout, kW, kH));
+    EXPECT_FALSE(overlay->handle(fingerEvent(SDL_FINGERUP, 5, kW * 0.5f, kH * 0.6f), layout, kW, kH));
+    EXPECT_TRUE(overlay->handle(fingerEvent(SDL_FINGERMOTION, 4, sx + 2, sy), layout, kW, kH));
+    EXPECT_TRUE(overlay->handle(fingerEvent(SDL_FINGERUP, 4, sx + 2, sy), layout, kW, kH));
+    EXPECT_FALSE(overlay->handle(fingerEvent(SDL_FINGERDOWN, 6, kW * 0.5f, kH * 0.6f), layout, kW, kH));
+}
+
+TEST_F(TestAdOverlayTest, AFingerOnAFullScreenAdPressesItsButtons) {
+    showUp(AdFormat::Interstitial);
+    advance(5100);
+    overlay->update();
+    ASSERT_TRUE(overlay->ad().canClose);
+    const present::FrameLayout layout = present::FrameLayout::For(kW, kH);
+    const auto l = TestAdOverlay::LayoutFor(kW, kH);
+    const float cx = l.close.x + l.close.w * 0.5f, cy = l.close.y + l.close.h * 0.5f;
+    EXPECT_TRUE(overlay->handle(fingerEvent(SDL_FINGERDOWN, 1, cx, cy), layout, kW, kH));
+    EXPECT_TRUE(overlay->covering());
+    EXPECT_TRUE(overlay->handle(fingerEvent(SDL_FINGERUP, 1, cx, cy), layout, kW, kH));
+    EXPECT_FALSE(overlay->covering()) << "closed by the finger's tap";
+}
+
 TEST_F(TestAdOverlayTest, WithNothingUpNothingIsDrawnAndNoTapIsTaken) {
     engine::Image before = draw();
     EXPECT_TRUE(overlay->drawnTexts().empty());
@@ -254,15 +338,15 @@ TEST_F(TestAdOverlayTest, SdlEventsWhileAnAdIsUpNeverReachTheGame) {
     e.button.x = kW / 2;
     e.button.y = kH / 2;
     overlay->update();
-    EXPECT_FALSE(overlay->handle(e, layout));  // no ad: the game gets it
+    EXPECT_FALSE(overlay->handle(e, layout, kW, kH));  // no ad: the game gets it
     showUp(AdFormat::Interstitial);
-    EXPECT_TRUE(overlay->handle(e, layout));
+    EXPECT_TRUE(overlay->handle(e, layout, kW, kH));
     e.type = SDL_MOUSEBUTTONUP;
-    EXPECT_TRUE(overlay->handle(e, layout));
+    EXPECT_TRUE(overlay->handle(e, layout, kW, kH));
     SDL_Event k{};
     k.type = SDL_KEYDOWN;
     k.key.keysym.sym = SDLK_SPACE;
-    EXPECT_TRUE(overlay->handle(k, layout));
+    EXPECT_TRUE(overlay->handle(k, layout, kW, kH));
 }
 
 }  // namespace

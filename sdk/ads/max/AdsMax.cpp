@@ -21,6 +21,10 @@ void logd(F&& make) {
     if (engine::log::min_level() <= engine::log::Level::Debug) engine::log::debug(make());
 }
 
+const char* boolText(bool b) {
+    return b ? "True" : "False";
+}
+
 BannerPosition positionOf(int pos) {
     return pos == static_cast<int>(AD_BANNER_POS::TOP) ? BannerPosition::TopCenter
                                                        : BannerPosition::BottomCenter;
@@ -126,6 +130,10 @@ int AdsMax::getAdsType(std::string_view name) {
     return 6;
 }
 
+std::string AdsMax::tag() const {
+    return "ads max" + std::to_string(adsType);
+}
+
 int AdsMax::appLovinMode() const {
     const AdsHelper* h = advhelper.get();
     return h && h->currConfig ? h->currConfig->stateShowAppLlovin : 0;
@@ -168,7 +176,7 @@ void AdsMax::InitAds() {
         sdk->addListener(listener_);
     }
     if (adsType == 6) {
-        logd([&] { return "ads max" + std::to_string(adsType) + " init begin"; });
+        logd([&] { return tag() + " init begin"; });
         sdk->setSdkKey(appId);
         sdk->initialize();
     }
@@ -184,7 +192,7 @@ void AdsMax::InitAds() {
 
 void AdsMax::onSdkInitialized(const SdkConfiguration&) {
     if (isAdsInited) return;
-    logd([&] { return "ads max" + std::to_string(adsType) + " init suc"; });
+    logd([&] { return tag() + " init suc"; });
     isAdsInited = true;
     if (adsType != 6) return;
     if (AdsHelper* h = advhelper.get()) h->onAdsInitSuc();
@@ -203,15 +211,24 @@ void AdsMax::onSdkInitialized(const SdkConfiguration&) {
 // Banner (always slot 0)
 
 void AdsMax::loadBanner(int, AdCallBack cb) {
+    logd([&] { return tag() + " loadBanner"; });
     cbBanner = std::move(cb);
-    if (dicBanner[0].isBNLoading) return;
+    if (dicBanner[0].isBNLoading) {
+        logd([&] { return tag() + " loadBanner isloading"; });
+        return;
+    }
     BNTryLoad = 0;
     tryLoadBanner(0);
 }
 
 void AdsMax::tryLoadBanner(int type) {
-    if (!isAdsInited || !sdk || BNTryLoad >= toTryLoad || bannerId.size() <= 4) {
-        logd([&] { return "ads max" + std::to_string(adsType) + " tryLoadBanner not possible"; });
+    logd([&] { return tag() + " tryLoadBanner = " + bannerId; });
+    const char* refused = !isAdsInited || !sdk     ? " tryLoadBanner not init"
+                          : BNTryLoad >= toTryLoad ? " tryLoadBanner over trycount"
+                          : bannerId.size() <= 4   ? " tryLoadBanner bannerid is empty"
+                                                   : nullptr;
+    if (refused) {
+        logd([&] { return tag() + refused; });
         callAndClear(cbBanner, AD_State::AD_LOAD_FAIL);
         return;
     }
@@ -232,10 +249,12 @@ void AdsMax::createAndShowBanner(int type) {
     BNTryLoad = 0;
     BannerType& slot = dicBanner[type];
     if (!slot.isBNShow) {
+        logd([&] { return tag() + " tryLoadBanner CreateBanner hide"; });
         slot.isShowing = false;
         sdk->hideBanner(bannerId);
         return;
     }
+    logd([&] { return tag() + " tryLoadBanner CreateBanner show"; });
     if (bnWidth > 0) sdk->setBannerWidth(bannerId, static_cast<float>(bnWidth));
     if (dicBanner[0].isShowing)
         sdk->updateBannerPosition(bannerId, positionOf(bnCurrPos));
@@ -245,14 +264,17 @@ void AdsMax::createAndShowBanner(int type) {
 }
 
 bool AdsMax::showBanner(int, int pos, int width, AdCallBack cb, float) {
+    logd([&] { return tag() + " showBanner"; });
     BannerType& slot = dicBanner[0];
     slot.isBNShow = true;
     slot.posBanner = pos;
     bnWidth = width;
     if (!slot.isBNloaded || !sdk) {
+        logd([&] { return tag() + " showBanner not load and load"; });
         loadBanner(0, std::move(cb));
         return false;
     }
+    logd([&] { return tag() + " showBanner loaded and show"; });
     bnCurrPos = pos;
     sdk->setBannerExtraParameter(bannerId, "adaptive_banner", bnWidth <= 0 ? "true" : "false");
     if (bnWidth > 0) sdk->setBannerWidth(bannerId, static_cast<float>(bnWidth));
@@ -268,6 +290,7 @@ bool AdsMax::showBanner(int, const engine::ui::Rect&, AdCallBack cb) {
 }
 
 void AdsMax::hideBanner(int) {
+    logd([&] { return tag() + " hideBanner"; });
     BannerType& slot = dicBanner[0];
     slot.isBNShow = false;
     slot.isShowing = false;
@@ -286,15 +309,18 @@ void AdsMax::destroyBanner(int) {
 
 void AdsMax::onBannerLoaded(const std::string& id) {
     if (id != bannerId) return;
+    logd([&] { return tag() + " OnBannerAdLoadedEvent=" + id; });
     callAndClear(cbBanner, AD_State::AD_LOAD_OK);
     if (AdsHelper* h = advhelper.get()) h->onBannerLoadOk(adsType);
     BannerType& slot = dicBanner[0];
     if (!sdk) return;
     if (!slot.isBNShow) {
+        logd([&] { return tag() + " OnBannerAdLoadedEvent hide"; });
         slot.isShowing = false;
         sdk->hideBanner(bannerId);
         return;
     }
+    logd([&] { return tag() + " OnBannerAdLoadedEvent show"; });
     if (bnWidth > 0) sdk->setBannerWidth(bannerId, static_cast<float>(bnWidth));
     if (slot.isShowing)
         sdk->updateBannerPosition(bannerId, positionOf(bnCurrPos));
@@ -305,10 +331,7 @@ void AdsMax::onBannerLoaded(const std::string& id) {
 
 void AdsMax::onBannerLoadFailed(const std::string& id, const AdError& err) {
     if (id != bannerId) return;
-    logd([&] {
-        return "ads max" + std::to_string(adsType) + " OnBannerAdLoadFailedEvent=" + id +
-               ", err=" + err.message;
-    });
+    logd([&] { return tag() + " OnBannerAdLoadFailedEvent=" + id + ", err=" + err.message; });
     callAndClear(cbBanner, AD_State::AD_LOAD_FAIL);
     engine::Handle<AdsHelper> helper = advhelper;
     const int type = adsType;
@@ -339,7 +362,10 @@ void AdsMax::loadFull(bool isSplashAds, AdCallBack cb) {
                " loadFull isSplash=" + (isSplashAds ? "True" : "False") +
                ", stateShowAppLlovin=" + std::to_string(mode);
     });
-    if (isSplashAds && splashId.size() <= 9) isSplashAds = false;
+    if (isSplashAds && splashId.size() <= 9) {
+        isSplashAds = false;
+        logd([&] { return tag() + " loadFull change is splash"; });
+    }
     fullReloadWithApplovin = tryloadApplovin();
     cbFullLoad = std::move(cb);
     if (!isFullLoading && !isFullLoaded) {
@@ -347,19 +373,31 @@ void AdsMax::loadFull(bool isSplashAds, AdCallBack cb) {
         tryLoadFull(isSplashAds);
         return;
     }
+    logd([&] {
+        return tag() + " loadFull loading=" + boolText(isFullLoading) +
+               " or loaded=" + boolText(isFullLoaded);
+    });
     if (!isFullLoaded) return;  // the running load reports to the new callback
-    if (mode == 1 && belowLevel(true) && AdsProcessCB::nowMs() - timeLoadFull4Wait < timewaitload) {
+    const bool held = mode == 1 && belowLevel(true);
+    if (held && AdsProcessCB::nowMs() - timeLoadFull4Wait < timewaitload) {
+        logd([&] { return tag() + " loadFull load ok and wait -> call cb AD_LOAD_OK_WAIT"; });
         AdCallBack kept = std::move(cbFullLoad);
         cbFullLoad = nullptr;
         enqueueTo(std::move(kept), AD_State::AD_LOAD_OK_WAIT);
         return;
     }
+    logd([&] {
+        return tag() + (held ? " loadFull load ok and overtime wait -> call cb AD_LOAD_OK"
+                             : " loadFull load ok -> call cb AD_LOAD_OK");
+    });
     AdCallBack kept = std::move(cbFullLoad);
     cbFullLoad = nullptr;
     if (getFullLoaded(isSplashAds) < 1) {
+        logd([&] { return tag() + " loadFull loaded and not ready"; });
         enqueueTo(std::move(kept), AD_State::AD_LOAD_OK_WAIT);
-    } else if (kept) {
-        kept(AD_State::AD_LOAD_OK);
+    } else {
+        logd([&] { return tag() + " loadFull loaded and ready"; });
+        if (kept) kept(AD_State::AD_LOAD_OK);
     }
 }
 
@@ -431,7 +469,16 @@ void AdsMax::onInterstitialLoadFailed(const std::string& id) {
 }
 
 int AdsMax::getFullLoaded(bool isSplashAds) {
-    if (isSplashAds && !hasStaticUnit()) isSplashAds = false;
+    const int mode = appLovinMode();
+    logd([&] {
+        return tag() + " getFullLoaded issplash=" + boolText(isSplashAds) +
+               ", stateShowAppLlovin=" + std::to_string(mode);
+    });
+    const int64_t t0 = AdsProcessCB::nowMs();
+    if (isSplashAds && !hasStaticUnit()) {
+        logd([&] { return tag() + " getFullLoaded change is splash"; });
+        isSplashAds = false;
+    }
     if (!isFullLoaded || !sdk) return 0;
     int re = 0;
     const bool fullReady = fullId.size() > 4 && sdk->isInterstitialReady(fullId);
@@ -440,10 +487,20 @@ int AdsMax::getFullLoaded(bool isSplashAds) {
         re = staticReady ? 2 : (fullReady ? 1 : 0);
     else
         re = fullReady ? 1 : (staticReady ? 2 : 0);
-    if (re > 0 && appLovinMode() == 1 && belowLevel(true) &&
-        AdsProcessCB::nowMs() - timeLoadFull4Wait < timewaitload) {
-        re = 0;
+    if (re > 0 && mode == 1 && belowLevel(true)) {
+        logd([&] {
+            return tag() + (re == 1 ? " getFullLoaded 1 check reject applovin"
+                                    : " getFullLoaded 2 check reject applovin");
+        });
+        if (AdsProcessCB::nowMs() - timeLoadFull4Wait < timewaitload) {
+            logd([&] { return tag() + " getFullLoaded 1 reject applovin"; });
+            re = 0;
+        }
     }
+    logd([&] {
+        return tag() + (isSplashAds ? " getFullLoaded re=" : " getFullLoaded1 re=") + std::to_string(re) +
+               ", dt=" + std::to_string(AdsProcessCB::nowMs() - t0);
+    });
     return re;
 }
 
@@ -452,14 +509,18 @@ void AdsMax::clearCurrFull() {
 }
 
 bool AdsMax::showFull(bool isSplashAds, AdCallBack cb) {
-    if (isSplashAds && !hasStaticUnit()) isSplashAds = false;
+    logd([&] { return tag() + " showFull isspalsh=" + boolText(isSplashAds); });
+    if (isSplashAds && !hasStaticUnit()) {
+        logd([&] { return tag() + " showFull change is splash"; });
+        isSplashAds = false;
+    }
     cbFullShow = nullptr;
     const int ready = getFullLoaded(isSplashAds);
     if (ready <= 0) return false;
     FullTryLoad = 0;
     isFullLoaded = false;
     cbFullShow = std::move(cb);
-    logd([&] { return "ads max" + std::to_string(adsType) + " showFull isspalsh netname=" + nameFullCurr; });
+    logd([&] { return tag() + " showFull isspalsh netname=" + nameFullCurr; });
     // Show the unit that reported ready (asking for the static one when only the other is ready
     // would end in a display failure).
     sdk->showInterstitial(ready == 2 ? splashId : fullId);
@@ -495,6 +556,8 @@ void AdsMax::onInterstitialHidden(const std::string& id) {
 // Rewarded
 
 void AdsMax::loadGift(AdCallBack cb) {
+    const int mode = appLovinMode();
+    logd([&] { return tag() + " loadGift stateShowAppLlovin=" + std::to_string(mode); });
     cbGiftLoad = std::move(cb);
     giftReloadWithApplovin = tryloadApplovin();
     if (!isGiftLoading && !isGiftLoaded) {
@@ -502,9 +565,14 @@ void AdsMax::loadGift(AdCallBack cb) {
         tryloadGift();
         return;
     }
+    logd([&] {
+        return tag() + " loadGift loading=" + boolText(isGiftLoading) +
+               " or loaded=" + boolText(isGiftLoaded);
+    });
     if (!isGiftLoaded) return;
-    if (appLovinMode() == 1 && belowLevel(false) &&
-        AdsProcessCB::nowMs() - timeLoadGift4Wait < timewaitload) {
+    const bool held = mode == 1 && belowLevel(false);
+    if (held && AdsProcessCB::nowMs() - timeLoadGift4Wait < timewaitload) {
+        logd([&] { return tag() + " loadGift load ok and wait -> call cb AD_LOAD_OK_WAIT"; });
         engine::Handle<AdsMax> weak(this);
         AdsProcessCB::Enqueue([weak] {
             AdsMax* m = weak.get();
@@ -512,6 +580,10 @@ void AdsMax::loadGift(AdCallBack cb) {
         });
         return;
     }
+    logd([&] {
+        return tag() + (held ? " loadGift load ok and overtime wait -> call cb AD_LOAD_OK"
+                             : " loadGift load ok -> call cb AD_LOAD_OK");
+    });
     callAndClear(cbGiftLoad, AD_State::AD_LOAD_OK);
 }
 
@@ -586,12 +658,26 @@ void AdsMax::onRewardedLoadFailed(const std::string& id) {
 }
 
 bool AdsMax::getGiftLoaded() {
-    if (!isGiftLoaded || giftId.empty() || !sdk || !sdk->isRewardedAdReady(giftId)) return false;
     const int mode = appLovinMode();
-    if (mode == 1 && belowLevel(false) && AdsProcessCB::nowMs() - timeLoadGift4Wait < timewaitload)
-        return false;
-    if (mode == 2 && belowLevel(false)) return false;
-    return true;
+    logd([&] { return tag() + " getGiftLoaded getGiftLoaded stateShowAppLlovin=" + std::to_string(mode); });
+    const int64_t t0 = AdsProcessCB::nowMs();
+    bool re = isGiftLoaded && !giftId.empty() && sdk && sdk->isRewardedAdReady(giftId);
+    if (re && mode == 1 && belowLevel(false)) {
+        logd([&] { return tag() + " getGiftLoaded 1 check reject applovin"; });
+        if (AdsProcessCB::nowMs() - timeLoadGift4Wait < timewaitload) {
+            logd([&] { return tag() + " getGiftLoaded 1 reject applovin"; });
+            re = false;
+        }
+    }
+    if (re && mode == 2 && belowLevel(false)) {
+        logd([&] { return tag() + " getGiftLoaded 2 reject applovin"; });
+        re = false;
+    }
+    logd([&] {
+        return tag() + " getGiftLoaded re=" + boolText(re) +
+               ", dt=" + std::to_string(AdsProcessCB::nowMs() - t0);
+    });
+    return re;
 }
 
 void AdsMax::clearCurrGift() {
@@ -599,12 +685,13 @@ void AdsMax::clearCurrGift() {
 }
 
 bool AdsMax::showGift(AdCallBack cb) {
+    logd([&] { return tag() + " showGift"; });
     if (!getGiftLoaded()) return false;
     cbGiftShow = std::move(cb);
     isGiftLoaded = false;
     // A reward event left from an earlier show must not pay this one.
     isRewardCom = false;
-    logd([&] { return "ads max" + std::to_string(adsType) + " showGift netname=" + nameGiftCurr; });
+    logd([&] { return tag() + " showGift netname=" + nameGiftCurr; });
     sdk->showRewardedAd(giftId);
     return true;
 }

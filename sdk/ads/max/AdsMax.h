@@ -93,6 +93,8 @@ private:
         return id == fullId || (!splashId.empty() && id == splashId);
     }
     bool hasStaticUnit() const { return splashId.size() >= 10; }
+    // "ads max{adsType}", the head of its debug lines.
+    std::string tag() const;
     // The AppLovin mode and whether the request's level is below its threshold.
     int appLovinMode() const;
     bool belowLevel(bool full) const;

@@ -193,6 +193,27 @@ TEST_F(SimAdmobMyPluginTest, ARewardedAdClosedEarlyByTheUserAsksFirstAndGivesNoR
     EXPECT_EQ(std::count(rec->lines.begin(), rec->lines.end(), "giftReward"), 0);
 }
 
+TEST_F(SimAdmobMyPluginTest, TheEarlyCloseQuestionStopsTheCountdownToTheReward) {
+    make(SimAdmobMyPlugin::Viewer::Interactive);
+    plugin->loadGift("ca-app-pub-1/g");
+    run(500);
+    ASSERT_TRUE(plugin->showGift());
+    run(300);
+    ASSERT_TRUE(plugin->fullScreenAd().up);
+    run(2000);
+    ASSERT_TRUE(plugin->pressClose());
+    const double left = plugin->fullScreenAd().remainingSeconds;
+    run(20000);
+    EXPECT_DOUBLE_EQ(plugin->fullScreenAd().remainingSeconds, left) << "stands while the question is up";
+    EXPECT_FALSE(plugin->fullScreenAd().rewardEarned);
+    ASSERT_TRUE(plugin->answerClose(false));
+    run(static_cast<int64_t>(left * 1000) - 50);
+    EXPECT_FALSE(plugin->fullScreenAd().rewardEarned);
+    run(100);
+    EXPECT_TRUE(plugin->fullScreenAd().rewardEarned);
+    EXPECT_EQ(plugin->stats().rewards, 1);
+}
+
 TEST_F(SimAdmobMyPluginTest, TheBannerViewShowsTheUnitThatLoadedAndPaysOnlyWhenVisible) {
     make();
     plugin->showBanner("ca-app-pub-1/b", 0, 0, false, 3.0f);
@@ -215,6 +236,60 @@ TEST_F(SimAdmobMyPluginTest, TheBannerViewShowsTheUnitThatLoadedAndPaysOnlyWhenV
     EXPECT_EQ(calls[2].pos, 1);
 }
 
+TEST_F(SimAdmobMyPluginTest, AShownBannerLoadsANewAdEveryRefreshPeriodAndPaysForEach) {
+    make();  // fills after 500 ms, refreshes every 30 s
+    plugin->showBanner("ca-app-pub-1/b", 1, 0, false, 0.0f);
+    run(500);
+    const std::vector<std::string> oneAd{"bannerLoaded", "bannerImpression", "bannerPaid:1:USD:10000"};
+    EXPECT_EQ(rec->lines, oneAd);
+    rec->lines.clear();
+    run(29990);
+    EXPECT_TRUE(rec->lines.empty()) << "not before its period";
+    run(510);
+    EXPECT_EQ(rec->lines, oneAd) << "a new ad in the same view";
+    EXPECT_EQ(plugin->stats().impressions[static_cast<int>(AdFormat::Banner)], 2);
+    EXPECT_EQ(plugin->stats().revenueMicros, 20000);
+    EXPECT_EQ(plugin->unitsOf("showBanner").size(), 1u) << "the game asked once";
+
+    // A refresh that finds no ad keeps the one on show and tries again a period later.
+    rec->lines.clear();
+    plugin->setFaults(AdmobMyFaults{.noFill = true});
+    run(30500);
+    EXPECT_EQ(rec->lines, (std::vector<std::string>{"bannerLoadFail:No fill."}));
+    EXPECT_TRUE(plugin->bannerView().visible);
+    plugin->setFaults(AdmobMyFaults{});
+    rec->lines.clear();
+    run(30500);
+    EXPECT_EQ(rec->lines, oneAd);
+
+    // A hidden view does not refresh.
+    rec->lines.clear();
+    plugin->hideBanner();
+    run(95000);
+    EXPECT_TRUE(rec->lines.empty());
+    EXPECT_EQ(plugin->stats().loads, 4);
+}
+
+TEST_F(SimAdmobMyPluginTest, AViewThatNeverFilledDoesNotRefreshAndANewRequestReplacesTheOldCycle) {
+    make();
+    plugin->setUnitFill("ca-app-pub-1/floor", 0.0);
+    plugin->showBanner("ca-app-pub-1/floor", 1, 0, false, 0.0f);
+    run(500);
+    EXPECT_EQ(rec->lines, (std::vector<std::string>{"bannerLoadFail:No fill."}));
+    run(61000);
+    EXPECT_EQ(plugin->stats().loads, 1) << "no ad in the view, nothing to refresh";
+    plugin->showBanner("ca-app-pub-1/b", 1, 0, false, 0.0f);
+    run(10000);
+    plugin->showBanner("ca-app-pub-1/b", 1, 0, false, 0.0f);  // asked again 10 s after its fill
+    run(500);
+    rec->lines.clear();
+    run(29000);
+    EXPECT_TRUE(rec->lines.empty()) << "the first cycle was dropped with its request";
+    run(1500);
+    EXPECT_EQ(rec->lines,
+              (std::vector<std::string>{"bannerLoaded", "bannerImpression", "bannerPaid:1:USD:10000"}));
+}
+
 TEST_F(SimAdmobMyPluginTest, NoListenerNoDelivery) {
     make();
     plugin->loadFull("ca-app-pub-1/x");
@@ -234,9 +309,14 @@ TEST(AdmobMyProfileTest, ReadsOverTheEmbeddedDefaultAndRefusesBadDocuments) {
     EXPECT_DOUBLE_EQ(p->fillOf(AdFormat::Interstitial, "ca-app-pub-1/other"), 0.5);
     EXPECT_DOUBLE_EQ(p->fillOf(AdFormat::Rewarded, "x"), AdmobMyProfile::Default().formats[2].fill);
     EXPECT_TRUE(p->faults.noFill);
-    for (const char* bad : {"[]", "{", R"({"banner": {"fill": 2}})", R"({"units": []})",
-                            R"({"units": {"a": "x"}})", R"({"currency": "DOLLAR"})",
-                            R"({"faults": {"no_fill": 1}})", R"({"rewarded": {"latency_ms": [5, 1]}})"}) {
+    EXPECT_DOUBLE_EQ(AdmobMyProfile::Default().formats[0].refreshSeconds, 60.0);
+    auto refresh = AdmobMyProfile::Parse(R"({"banner": {"refresh_s": 45}})", error);
+    ASSERT_TRUE(refresh) << error;
+    EXPECT_DOUBLE_EQ(refresh->formats[0].refreshSeconds, 45.0);
+    for (const char* bad :
+         {"[]", "{", R"({"banner": {"fill": 2}})", R"({"units": []})", R"({"banner": {"refresh_s": 0}})",
+          R"({"units": {"a": "x"}})", R"({"currency": "DOLLAR"})", R"({"faults": {"no_fill": 1}})",
+          R"({"rewarded": {"latency_ms": [5, 1]}})"}) {
         EXPECT_FALSE(AdmobMyProfile::Parse(bad, error)) << bad;
         EXPECT_FALSE(error.empty()) << bad;
     }

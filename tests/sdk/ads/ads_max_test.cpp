@@ -338,5 +338,102 @@ TEST_F(AdsMaxTest, RevenueOfItsOwnUnitsIsReportedOnceAndOtherUnitsAreIgnored) {
     EXPECT_EQ(impressions(), before + 1);
 }
 
+// The adapter's debug lines, read with the log at its debug level: each path names itself.
+class AdsMaxDebugLinesTest : public AdsMaxTest {
+protected:
+    void SetUp() override {
+        AdsMaxTest::SetUp();
+        level_ = engine::log::min_level();
+        engine::log::set_min_level(engine::log::Level::Debug);
+        capture_ = std::make_unique<engine::log::Capture>();
+    }
+    void TearDown() override {
+        capture_.reset();
+        engine::log::set_min_level(level_);
+        AdsMaxTest::TearDown();
+    }
+    // Every line in `lines` was written since the last call; starts a new capture.
+    void expectLines(const std::vector<std::string>& lines) {
+        for (const std::string& l : lines) EXPECT_TRUE(capture_->contains(l)) << "missing: " << l;
+        capture_ = std::make_unique<engine::log::Capture>();
+    }
+    // None of `lines` was written since the last expectLines.
+    void expectNone(const std::vector<std::string>& lines) {
+        for (const std::string& l : lines) EXPECT_FALSE(capture_->contains(l)) << "unexpected: " << l;
+    }
+    engine::log::Level level_ = engine::log::Level::Info;
+    std::unique_ptr<engine::log::Capture> capture_;
+};
+
+TEST_F(AdsMaxDebugLinesTest, BannerPathsFromRefusalToAShownBanner) {
+    buildMax();
+    max6->showBanner(0, 0, -1, nullptr, 0);
+    expectLines({"ads max6 showBanner", "ads max6 showBanner not load and load", "ads max6 loadBanner",
+                 "ads max6 tryLoadBanner = bn-unit-6", "ads max6 tryLoadBanner not init"});
+    initSdk();
+    expectLines({"ads max6 init suc", "ads max11 init suc"});
+    max6->showBanner(0, 0, -1, nullptr, 0);
+    expectLines({"ads max6 tryLoadBanner CreateBanner show"});
+    max6->hideBanner(0);
+    expectLines({"ads max6 hideBanner"});
+    sdk.fire([](auto& l) { l.onBannerLoaded("bn-unit-6", FakeMediationSdk::info("bn-unit-6", "Pangle")); });
+    step();
+    expectLines({"ads max6 OnBannerAdLoadedEvent=bn-unit-6", "ads max6 OnBannerAdLoadedEvent hide"});
+    max6->showBanner(0, 1, 320, nullptr, 0);
+    expectLines({"ads max6 showBanner loaded and show"});
+    sdk.fire([](auto& l) { l.onBannerLoadFailed("bn-unit-6", {204, "No Fill"}); });
+    step();
+    expectLines({"ads max6 OnBannerAdLoadFailedEvent=bn-unit-6, err=No Fill"});
+    max11->bannerId = "bn";
+    max11->loadBanner(0, nullptr);
+    expectLines({"ads max11 tryLoadBanner bannerid is empty"});
+}
+
+TEST_F(AdsMaxDebugLinesTest, AnAppLovinFillHeldBackSaysSoUntilItsMinuteIsOver) {
+    buildMax("static-09");
+    initSdk();
+    mode(1, 5);
+    max6->loadFull(true, nullptr);
+    expectLines(
+        {"ads max6 loadFull isSplash=True, stateShowAppLlovin=1", "ads max6 loadFull change is splash"});
+    loaded("full-unit-6", "AppLovin");
+    max6->loadFull(false, nullptr);
+    expectLines({"ads max6 loadFull loading=False or loaded=True",
+                 "ads max6 loadFull load ok and wait -> call cb AD_LOAD_OK_WAIT"});
+    EXPECT_EQ(max6->getFullLoaded(false), 0);
+    expectLines({"ads max6 getFullLoaded issplash=False, stateShowAppLlovin=1",
+                 "ads max6 getFullLoaded 1 check reject applovin", "ads max6 getFullLoaded 1 reject applovin",
+                 "ads max6 getFullLoaded1 re=0, dt="});
+    advance(60000);
+    max6->loadFull(false, nullptr);
+    expectNone({"ads max6 getFullLoaded 1 reject applovin"});
+    expectLines({"ads max6 loadFull load ok and overtime wait -> call cb AD_LOAD_OK",
+                 "ads max6 loadFull loaded and ready", "ads max6 getFullLoaded 1 check reject applovin",
+                 "ads max6 getFullLoaded1 re=1, dt="});
+    ASSERT_TRUE(max6->showFull(true, nullptr));
+    expectLines({"ads max6 showFull isspalsh=True", "ads max6 showFull change is splash",
+                 "ads max6 showFull isspalsh netname=AppLovin"});
+}
+
+TEST_F(AdsMaxDebugLinesTest, RewardedReadinessNamesTheRuleThatRejectedIt) {
+    buildMax();
+    initSdk();
+    mode(2, 5);
+    max6->loadGift(nullptr);
+    giftLoaded("gift-unit-6", "Unity Ads");
+    EXPECT_FALSE(max6->getGiftLoaded());
+    expectLines({"ads max6 loadGift stateShowAppLlovin=2",
+                 "ads max6 getGiftLoaded getGiftLoaded stateShowAppLlovin=2",
+                 "ads max6 getGiftLoaded 2 reject applovin", "ads max6 getGiftLoaded re=False, dt="});
+    max6->loadGift(nullptr);
+    expectLines({"ads max6 loadGift loading=False or loaded=True",
+                 "ads max6 loadGift load ok -> call cb AD_LOAD_OK"});
+    mode(1, 5);
+    EXPECT_TRUE(max6->getGiftLoaded()) << "mode 1 holds only AppLovin's own fills";
+    expectLines({"ads max6 getGiftLoaded re=True, dt="});
+    ASSERT_TRUE(max6->showGift(nullptr));
+    expectLines({"ads max6 showGift", "ads max6 showGift netname=Unity Ads"});
+}
+
 }  // namespace
 }  // namespace adstest
