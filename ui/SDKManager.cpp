@@ -51,10 +51,13 @@ void SDKManager::applyLogSwitch() {
         developerConsole_.setVisible(false);
         return;
     }
-    // Every message the game writes: info, warnings and errors. The engine's debug tracing formats
-    // text inside the frame, so it stays a choice of the process (QV_LOG_LEVEL=debug), and a level
-    // chosen there (quiet soak runs, start-up benchmarks) wins over the scene's switch.
-    if (!std::getenv("QV_LOG_LEVEL")) engine::log::set_min_level(engine::log::Level::Info);
+    // Every message the game writes: info, warnings and errors; a restriction left by an earlier
+    // switch is lifted. The engine's debug tracing formats text inside the frame, so it stays a
+    // choice of the process (QV_LOG_LEVEL=debug, or a tool or test that asked for it), and a level
+    // chosen by QV_LOG_LEVEL (quiet soak runs, start-up benchmarks) wins over the scene's switch.
+    if (!std::getenv("QV_LOG_LEVEL") &&
+        static_cast<int>(engine::log::min_level()) > static_cast<int>(engine::log::Level::Info))
+        engine::log::set_min_level(engine::log::Level::Info);
     developerConsole_.setVisible(true);
 }
 

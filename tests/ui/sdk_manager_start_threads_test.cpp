@@ -71,6 +71,12 @@ TEST_F(SdkManagerStartTest, TheLogSwitchSetsTheEngineLogAndTheDeveloperConsoleBo
     EXPECT_EQ(lines.back().text, "quillo: probe shown info");
     EXPECT_EQ(lines.back().level, engine::log::Level::Info);
 
+    // Debug tracing asked for before the scene starts (a tool or a test reading debug lines) stays.
+    engine::log::set_min_level(engine::log::Level::Debug);
+    relaunch(1.0, {});
+    step();
+    EXPECT_EQ(engine::log::min_level(), engine::log::Level::Debug);
+
     // A level chosen for the whole process wins over the scene's unset switch.
     ::setenv("QV_LOG_LEVEL", "warning", 1);
     engine::log::set_min_level(engine::log::Level::Warning);
