@@ -103,7 +103,7 @@ void Renderer::draw(engine::Scene& scene) {
     drawUi(scene);
 }
 
-void Renderer::drawSky(SDL_Color top, SDL_Color horizon, int h) {
+void Renderer::placeSky(SDL_Color top, SDL_Color horizon, int h) {
     // The horizon is where horizontal directions meet the screen.
     float horizonY = 0.0f;
     Vec3 fwd = view_.worldToCamera().inverse() * Vec3::forward();
@@ -112,14 +112,35 @@ void Renderer::drawSky(SDL_Color top, SDL_Color horizon, int h) {
         Vec3 d = view_.worldToCamera() * flat.normalized();
         if (d.z > 1e-4f) horizonY = static_cast<float>(h) * 0.5f - d.y / d.z * view_.scaleY();
     }
-    const int horizonRow = static_cast<int>(std::clamp(horizonY, 0.0f, static_cast<float>(h)));
+    skyTop_ = top;
+    skyHorizon_ = horizon;
+    horizonRow_ = static_cast<int>(std::clamp(horizonY, 0.0f, static_cast<float>(h)));
+}
+
+void Renderer::drawSky(int y0, int y1) {
     // One colour a row from the top down to the horizon, then the horizon's colour.
-    for (int y = 0; y < horizonRow; ++y) {
-        SDL_Color c =
-            Painter::mix(top, horizon, (static_cast<float>(y) + 0.5f) / static_cast<float>(horizonRow));
+    for (int y = y0; y < std::min(y1, horizonRow_); ++y) {
+        SDL_Color c = Painter::mix(skyTop_, skyHorizon_,
+                                   (static_cast<float>(y) + 0.5f) / static_cast<float>(horizonRow_));
         raster_.fillRows(y, y + 1, pixel(c));
     }
-    raster_.fillRows(horizonRow, h, pixel(horizon));
+    raster_.fillRows(std::max(y0, horizonRow_), y1, pixel(skyHorizon_));
+}
+
+void Renderer::bin(const std::vector<Tri>& list, std::vector<std::vector<uint32_t>>& bins, int h) {
+    for (std::vector<uint32_t>& b : bins) b.clear();
+    const int last = static_cast<int>(bins.size()) - 1;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const Tri& t = list[i];
+        const float lo = std::min({t.v[0].y, t.v[1].y, t.v[2].y}),
+                    hi = std::max({t.v[0].y, t.v[1].y, t.v[2].y});
+        // A row of slack each way: the rasteriser decides the exact rows, a band only has to hold them.
+        if (!(hi >= -1.0f && lo <= static_cast<float>(h) + 1.0f)) continue;
+        const int first = std::clamp(static_cast<int>(std::max(lo - 1.0f, 0.0f)) / kBandRows, 0, last);
+        const int end =
+            std::clamp(static_cast<int>(std::min(hi + 1.0f, static_cast<float>(h))) / kBandRows, 0, last);
+        for (int b = first; b <= end; ++b) bins[static_cast<size_t>(b)].push_back(static_cast<uint32_t>(i));
+    }
 }
 
 bool Renderer::beginPixels(int w, int h) {
@@ -176,15 +197,12 @@ void Renderer::endPixels() {
     }
 }
 
-void Renderer::rasterise(std::vector<Tri>& list, Rasterizer::Depth depth, bool sortFarthestFirst) {
-    if (sortFarthestFirst) {
-        // Farthest first; the adding order breaks ties so the picture never depends on the sort.
-        std::sort(list.begin(), list.end(), [](const Tri& x, const Tri& y) {
-            if (x.depth != y.depth) return x.depth > y.depth;
-            return x.order < y.order;
-        });
-    }
-    for (const Tri& t : list) raster_.triangle(t.v[0], t.v[1], t.v[2], t.color, depth);
+void Renderer::sortFarthestFirst(std::vector<Tri>& list) {
+    // Farthest first; the adding order breaks ties so the picture never depends on the sort.
+    std::sort(list.begin(), list.end(), [](const Tri& x, const Tri& y) {
+        if (x.depth != y.depth) return x.depth > y.depth;
+        return x.order < y.order;
+    });
 }
 
 void Renderer::drawArena(engine::Scene& scene) {
@@ -215,7 +233,7 @@ void Renderer::drawArena(engine::Scene& scene) {
     const engine::Transform& ct = cam->transform();
     view_.set(ct.position(), ct.rotation(), cam->fieldOfView, cam->nearClip, w, h);
     lightCam_ = view_.worldToCamera() * (-lightDirection).normalized();
-    drawSky(top, horizon, h);
+    placeSky(top, horizon, h);
 
     ground_.clear();
     shadows_.clear();
@@ -226,10 +244,37 @@ void Renderer::drawArena(engine::Scene& scene) {
     // The ground lies in layers (floor, lanes, marks) drawn back to front and sets the depth;
     // shadows darken it; standing things are depth-tested against it and each other; translucent
     // faces come last, back to front, without hiding what is behind them.
-    rasterise(ground_, Rasterizer::Depth::Write, true);
-    rasterise(shadows_, Rasterizer::Depth::Ignore, false);
-    rasterise(solid_, Rasterizer::Depth::TestAndWrite, false);
-    rasterise(translucent_, Rasterizer::Depth::Test, true);
+    sortFarthestFirst(ground_);
+    sortFarthestFirst(translucent_);
+    struct Pass {
+        std::vector<Tri>& list;
+        Rasterizer::Depth depth;
+    };
+    const Pass passes[kPasses] = {{ground_, Rasterizer::Depth::Write},
+                                  {shadows_, Rasterizer::Depth::Ignore},
+                                  {solid_, Rasterizer::Depth::TestAndWrite},
+                                  {translucent_, Rasterizer::Depth::Test}};
+    // The picture is drawn in bands of rows, each band's sky and every pass over it, so a band's
+    // pixels and depths stay in the cache instead of each pass streaming the whole picture through
+    // memory. Each pixel still sees the same triangles in the same order.
+    const size_t bands = static_cast<size_t>((h + kBandRows - 1) / kBandRows);
+    for (int p = 0; p < kPasses; ++p) {
+        if (bins_[p].size() != bands) bins_[p].resize(bands);
+        bin(passes[p].list, bins_[p], h);
+    }
+    for (size_t b = 0; b < bands; ++b) {
+        const int y0 = static_cast<int>(b) * kBandRows, y1 = std::min(h, y0 + kBandRows);
+        raster_.setRows(y0, y1);
+        drawSky(y0, y1);
+        for (int p = 0; p < kPasses; ++p) {
+            const std::vector<Tri>& list = passes[p].list;
+            for (uint32_t i : bins_[p][b]) {
+                const Tri& t = list[i];
+                raster_.triangle(t.v[0], t.v[1], t.v[2], t.color, passes[p].depth);
+            }
+        }
+    }
+    raster_.setRows(0, h);
     stats_.triangles =
         static_cast<int>(ground_.size() + shadows_.size() + solid_.size() + translucent_.size());
     stats_.pixels = raster_.covered();

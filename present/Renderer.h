@@ -87,8 +87,16 @@ private:
     void endPixels();
     void collect(engine::GameObject& object);
     void addVisual(const engine::GameObject& object, const engine::Visual& visual);
-    void drawSky(SDL_Color top, SDL_Color horizon, int h);
-    void rasterise(std::vector<Tri>& list, Rasterizer::Depth depth, bool sortFarthestFirst);
+    // Rows of one band of the arena picture (its pixels and depths fit in a core's cache).
+    static constexpr int kBandRows = 64;
+    // The arena's passes: ground, shadows, solid, translucent.
+    static constexpr int kPasses = 4;
+
+    void placeSky(SDL_Color top, SDL_Color horizon, int h);
+    void drawSky(int y0, int y1);
+    static void sortFarthestFirst(std::vector<Tri>& list);
+    // Lists, per band of rows, the triangles of `list` that may reach it, in the list's order.
+    static void bin(const std::vector<Tri>& list, std::vector<std::vector<uint32_t>>& bins, int h);
     void drawLabels();
     void dropTexture();
 
@@ -116,6 +124,10 @@ private:
     std::vector<Tri> solid_;
     std::vector<Tri> translucent_;
     std::vector<Label> labels_;
+    // Per pass and band, the triangles to draw there.
+    std::vector<std::vector<uint32_t>> bins_[kPasses];
+    SDL_Color skyTop_{}, skyHorizon_{};
+    int horizonRow_ = 0;
     engine::Vec3 lightCam_{};
     SDL_Color fog_{};
     Stats stats_;
