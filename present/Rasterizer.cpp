@@ -81,6 +81,14 @@ struct FloorStepper {
     }
 };
 
+// Four lanes of pixels at once: GCC/Clang vector types, which become SSE on x86-64 and NEON on
+// ARM without any target-specific code.
+typedef float F4 __attribute__((vector_size(16)));
+typedef int32_t I4 __attribute__((vector_size(16)));
+typedef uint32_t U4 __attribute__((vector_size(16)));
+typedef uint16_t U16 __attribute__((vector_size(16)));
+typedef uint8_t U8 __attribute__((vector_size(16)));
+
 // src over dst with alpha out of 255, per channel rounded: (v + 128 + (v + 128) / 256) / 256 is
 // v / 255 exactly for these ranges. Red and blue share one multiply, green has its own. Works on
 // one pixel or on four lanes (any of the three may be a lane vector; the result has dst's type).
@@ -95,11 +103,43 @@ __attribute__((always_inline)) inline Dst blend(Dst dst, Src src, Alpha alpha) {
     return 0xff000000u | rb | (g << 8);
 }
 
-// Four lanes of pixels at once: GCC/Clang vector types, which become SSE on x86-64 and NEON on
-// ARM without any target-specific code.
-typedef float F4 __attribute__((vector_size(16)));
-typedef int32_t I4 __attribute__((vector_size(16)));
-typedef uint32_t U4 __attribute__((vector_size(16)));
+// The same blend of four pixels with the channels widened to 16-bit lanes: every sum above fits
+// in 16 bits (at most 255 * 255 + 128 + 254), so it gives blend()'s bytes exactly, and 16-bit
+// multiplies are native to every SIMD unit where 32-bit ones are not (SSE2 has none). `alpha`
+// holds each pixel's alpha in its 32-bit lane.
+// The same 16 bytes seen as another vector type.
+template <typename To, typename From>
+__attribute__((always_inline)) inline To lanesAs(From v) {
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &v, sizeof to);
+    return to;
+}
+
+__attribute__((always_inline)) inline U4 blendLanes(U4 dst, U4 src, U4 alpha) {
+    const U8 zero = {};
+    const U8 d = lanesAs<U8>(dst), s = lanesAs<U8>(src);
+    const U16 dLo = lanesAs<U16>(
+        __builtin_shufflevector(d, zero, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
+    const U16 dHi = lanesAs<U16>(
+        __builtin_shufflevector(d, zero, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31));
+    const U16 sLo = lanesAs<U16>(
+        __builtin_shufflevector(s, zero, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
+    const U16 sHi = lanesAs<U16>(
+        __builtin_shufflevector(s, zero, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31));
+    // Each pixel's alpha in the four 16-bit lanes of its channels.
+    const U4 pair = alpha | (alpha << 16);
+    const U16 aLo = lanesAs<U16>(__builtin_shufflevector(pair, pair, 0, 0, 1, 1));
+    const U16 aHi = lanesAs<U16>(__builtin_shufflevector(pair, pair, 2, 2, 3, 3));
+    const U16 full = {255, 255, 255, 255, 255, 255, 255, 255};
+    U16 lo = sLo * aLo + dLo * (full - aLo) + 128;
+    U16 hi = sHi * aHi + dHi * (full - aHi) + 128;
+    lo = (lo + (lo >> 8)) >> 8;
+    hi = (hi + (hi >> 8)) >> 8;
+    const U8 bytes = __builtin_shufflevector(lanesAs<U8>(lo), lanesAs<U8>(hi), 0, 2, 4, 6, 8, 10, 12, 14, 16,
+                                             18, 20, 22, 24, 26, 28, 30);
+    return lanesAs<U4>(bytes) | 0xff000000u;
+}
 
 // One row of a triangle: n pixels from `px` on, with `room` pixels (and depths) readable from
 // there to the end of the buffers. Four pixels go at a time, the lanes past the row's end masked
@@ -112,6 +152,7 @@ inline void span(uint32_t* px, float* depth, int n, int room, float z0, float dz
     const F4 lane = {0.0f, 1.0f, 2.0f, 3.0f};
     const I4 laneIndex = {0, 1, 2, 3};
     const U4 solid = {color, color, color, color};
+    const U4 alphas = {alpha, alpha, alpha, alpha};
     int i = 0;
     if constexpr (!kTest && !kBlend) {
         // Every pixel of the row is painted: whole groups need no mask and no read of what is there.
@@ -140,7 +181,7 @@ inline void span(uint32_t* px, float* depth, int n, int room, float z0, float dz
         }
         U4 painted;
         if constexpr (kBlend) {
-            painted = blend(old, color, alpha);
+            painted = blendLanes(old, solid, alphas);
         } else {
             painted = solid;
         }
@@ -361,7 +402,7 @@ void shadedSpan(uint32_t* px, int n, int room, const float (&c0)[4], const float
         U4 old;
         std::memcpy(&old, px + i, sizeof old);
         const I4 inside = (laneIndex < (n - i)) & (a > 0u);
-        const U4 painted = blend(old, src, a);
+        const U4 painted = blendLanes(old, src, a);
         old = inside ? painted : old;
         std::memcpy(px + i, &old, sizeof old);
     }

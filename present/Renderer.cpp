@@ -99,8 +99,26 @@ void Renderer::FitScene(engine::Scene& scene, int width, int height) {
 }
 
 void Renderer::draw(engine::Scene& scene) {
-    drawArena(scene);
+    // Rows an opaque panel of the UI will paint over are left out of the arena.
+    int w = 0, h = 0;
+    if (target_ && uiDirect(w, h)) {
+        ui_.coveredRows(scene, w, h, hidden_);
+    } else {
+        hidden_.clear();
+    }
+    arena(scene);
+    hidden_.clear();
     drawUi(scene);
+}
+
+void Renderer::drawArena(engine::Scene& scene) {
+    hidden_.clear();
+    arena(scene);
+}
+
+bool Renderer::uiDirect(int& w, int& h) const {
+    return surface_ && !SDL_MUSTLOCK(surface_) && SDL_GetRendererOutputSize(target_, &w, &h) == 0 &&
+           w == surface_->w && h == surface_->h;
 }
 
 void Renderer::placeSky(SDL_Color top, SDL_Color horizon, int h) {
@@ -205,7 +223,7 @@ void Renderer::sortFarthestFirst(std::vector<Tri>& list) {
     });
 }
 
-void Renderer::drawArena(engine::Scene& scene) {
+void Renderer::arena(engine::Scene& scene) {
     stats_ = {};
     if (!target_) return;
     int w = 0, h = 0;
@@ -262,16 +280,27 @@ void Renderer::drawArena(engine::Scene& scene) {
         if (bins_[p].size() != bands) bins_[p].resize(bands);
         bin(passes[p].list, bins_[p], h);
     }
+    const bool hiding = hidden_.size() == static_cast<size_t>(h);
     for (size_t b = 0; b < bands; ++b) {
-        const int y0 = static_cast<int>(b) * kBandRows, y1 = std::min(h, y0 + kBandRows);
-        raster_.setRows(y0, y1);
-        drawSky(y0, y1);
-        for (int p = 0; p < kPasses; ++p) {
-            const std::vector<Tri>& list = passes[p].list;
-            for (uint32_t i : bins_[p][b]) {
-                const Tri& t = list[i];
-                raster_.triangle(t.v[0], t.v[1], t.v[2], t.color, passes[p].depth);
+        const int bandTop = static_cast<int>(b) * kBandRows, bandEnd = std::min(h, bandTop + kBandRows);
+        // Each run of rows of the band that the UI does not paint over.
+        for (int y0 = bandTop; y0 < bandEnd;) {
+            if (hiding && hidden_[static_cast<size_t>(y0)]) {
+                ++y0;
+                continue;
             }
+            int y1 = y0 + 1;
+            while (y1 < bandEnd && !(hiding && hidden_[static_cast<size_t>(y1)])) ++y1;
+            raster_.setRows(y0, y1);
+            drawSky(y0, y1);
+            for (int p = 0; p < kPasses; ++p) {
+                const std::vector<Tri>& list = passes[p].list;
+                for (uint32_t i : bins_[p][b]) {
+                    const Tri& t = list[i];
+                    raster_.triangle(t.v[0], t.v[1], t.v[2], t.color, passes[p].depth);
+                }
+            }
+            y0 = y1;
         }
     }
     raster_.setRows(0, h);
@@ -289,9 +318,7 @@ void Renderer::drawUi(engine::Scene& scene) {
     // Shapes go straight into the target's pixels when we may write them (SDL's own triangle
     // filler works pixel by pixel with divisions and is many times slower).
     int w = 0, h = 0;
-    const bool direct = surface_ && !SDL_MUSTLOCK(surface_) &&
-                        SDL_GetRendererOutputSize(target_, &w, &h) == 0 && w == surface_->w &&
-                        h == surface_->h;
+    const bool direct = uiDirect(w, h);
     if (direct) painter_.set_pixels(static_cast<uint32_t*>(surface_->pixels), surface_->pitch / 4, w, h);
     ui_.draw(scene);
     painter_.set_pixels(nullptr, 0, 0, 0);

@@ -54,9 +54,10 @@ public:
     // Tells the scene the screen size: the UI's screen and safe area and every camera's pixel size.
     static void FitScene(engine::Scene& scene, int width, int height);
 
-    // Draws the whole frame (sky, arena, widgets). Nothing is presented.
+    // Draws the whole frame (sky, arena, widgets), leaving out the arena's rows that an opaque
+    // panel of the UI paints over. Nothing is presented.
     void draw(engine::Scene& scene);
-    // Only the sky and the arena.
+    // Only the sky and the arena, every row of it.
     void drawArena(engine::Scene& scene);
     // Only the widget tree.
     void drawUi(engine::Scene& scene);
@@ -83,6 +84,9 @@ private:
         uint32_t order;  // adding order, breaks depth ties
     };
 
+    void arena(engine::Scene& scene);
+    // Whether the UI's shapes go straight into the target's pixels (`w` x `h`).
+    bool uiDirect(int& w, int& h) const;
     bool beginPixels(int w, int h);
     void endPixels();
     void collect(engine::GameObject& object);
@@ -126,6 +130,8 @@ private:
     std::vector<Label> labels_;
     // Per pass and band, the triangles to draw there.
     std::vector<std::vector<uint32_t>> bins_[kPasses];
+    // Per row of the frame being drawn: 1 where the UI paints over the arena (empty: none).
+    std::vector<uint8_t> hidden_;
     SDL_Color skyTop_{}, skyHorizon_{};
     int horizonRow_ = 0;
     engine::Vec3 lightCam_{};

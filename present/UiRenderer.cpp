@@ -127,6 +127,32 @@ void UiRenderer::draw(engine::Scene& scene) {
     painter_.flush();
 }
 
+void UiRenderer::coveredRows(engine::Scene& scene, int width, int height, std::vector<uint8_t>& rows) {
+    rows.assign(static_cast<size_t>(std::max(0, height)), 0);
+    auto& ui = engine::ui::UiSystem::Of(scene);
+    ui.CollectDrawList(items_);
+    for (const UiDrawItem& item : items_) {
+        const auto* image = dynamic_cast<const engine::ui::Image*>(item.graphic);
+        // Only what drawImage() draws as a plain rounded rectangle: no button looks, icon, fill
+        // or picture, and opaque.
+        if (!image || image->type == engine::ui::Image::Type::Filled) continue;
+        if (item.selectable && item.selectable->enabled()) continue;
+        if (LookFor(image->sprite) != Look::Shape || Painter::toSdl(image->color).a != 255) continue;
+        const SDL_FRect r = to_frect(item.screenRect);
+        if (r.w <= 0.5f || r.h <= 0.5f) continue;
+        // Every pixel centre of a row must lie inside, with a margin for the rounding of the
+        // corner arcs' ends.
+        if (r.x > 0.25f || r.x + r.w < static_cast<float>(width) - 0.25f) continue;
+        const float scale = item.scaleFactor > 0 ? item.scaleFactor : 1.0f;
+        const float radius = std::min(14.0f * scale, std::min(r.w, r.h) * 0.25f);
+        const float top = r.y + radius + 1.0f, bottom = r.y + r.h - radius - 1.0f;
+        // Rows whose centres (y + 0.5) lie within [top, bottom].
+        const int first = std::max(0, static_cast<int>(std::ceil(top - 0.5f)));
+        const int last = std::min(height - 1, static_cast<int>(std::floor(bottom - 0.5f)));
+        for (int y = first; y <= last; ++y) rows[static_cast<size_t>(y)] = 1;
+    }
+}
+
 void UiRenderer::drawImage(const UiDrawItem& item, const engine::ui::Image& image) {
     using engine::ui::Image;
     if (image.color.a <= 0.001f) return;

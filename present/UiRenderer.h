@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -63,6 +64,10 @@ public:
 
     // Draws every visible widget of the scene on top of what is there.
     void draw(engine::Scene& scene);
+    // Marks (1) each of `height` rows that draw() paints over wholly with an opaque plain shape
+    // (a panel as wide as the picture) when the shapes are filled by our rasteriser, so what lies
+    // under them need not be drawn first; other rows are 0.
+    void coveredRows(engine::Scene& scene, int width, int height, std::vector<uint8_t>& rows);
     // The icon drawn for a sprite name (by the words it contains: "gold"/"coin", "gem", "star", ...).
     static Icon IconFor(const std::string& sprite);
     // The look of a sprite name (an empty name is a plain shape of the image's colour).

@@ -226,4 +226,39 @@ TEST_F(RendererTest, APressableBackdropIsDrawnFlat) {
         << "the top of the area looks like its middle";
 }
 
+// Rows that an opaque panel as wide as the picture covers are not drawn in the arena at all, and
+// the picture is the same as with every row drawn; translucent and narrower panels hide nothing.
+TEST_F(RendererTest, APanelOverTheArenaSparesItsRowsAndChangesNoPixel) {
+    ASSERT_NE(sdl, nullptr) << SDL_GetError();
+    present::DemoScene::Options o;
+    o.hud = false;
+    present::DemoScene::Build(*scene, o);
+    engine::GameObject* canvasObj = scene->CreateObject("Canvas");
+    canvasObj->AddComponent<engine::ui::Canvas>();
+    auto panel = [&](const char* name, engine::Color c, float left, float bottom, float right, float top) {
+        engine::GameObject* g = scene->CreateObject(name, &canvasObj->transform());
+        g->AddComponent<engine::ui::RectTransform>()->Stretch(left, bottom, right, top);
+        auto* img = g->AddComponent<engine::ui::Image>();
+        img->sprite = "panel";
+        img->color = c;
+    };
+    panel("Opaque", {0.2f, 0.3f, 0.5f, 1.0f}, 0, 0, 0, 1280);      // the bottom third
+    panel("Seethrough", {0.9f, 0.3f, 0.2f, 0.6f}, 0, 1500, 0, 0);  // the top, translucent
+    panel("Narrow", {0.1f, 0.8f, 0.2f, 1.0f}, 0, 800, 540, 700);   // opaque, half the width
+    present::Renderer::FitScene(*scene, kWidth, kHeight);
+    step();
+    renderer->drawArena(*scene);
+    const uint64_t everyRow = renderer->stats().pixels;
+    renderer->drawUi(*scene);
+    SDL_RenderFlush(sdl);
+    engine::Image allDrawn = present::Screenshot::Capture(sdl);
+    renderer->draw(*scene);
+    const uint64_t spared = renderer->stats().pixels;
+    engine::Image drawn = present::Screenshot::Capture(sdl);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(difference(allDrawn, drawn), 0.0) << "not one pixel differs";
+    EXPECT_LT(spared, everyRow * 9 / 10) << "the rows under the opaque panel were left out";
+    EXPECT_GT(spared, everyRow / 3) << "the rest of the arena is still drawn";
+}
+
 }  // namespace
