@@ -118,7 +118,10 @@ void drawBusy(benchmark::State& state, Part part) {
             state.counters["overdraw"] =
                 static_cast<double>(renderer.stats().pixels) / (static_cast<double>(kWidth) * kHeight);
         }
-        if (part != Part::Arena) state.counters["widgets"] = renderer.stats().widgets;
+        if (part != Part::Arena) {
+            state.counters["widgets"] = renderer.stats().widgets;
+            state.counters["left_out"] = renderer.stats().leftOut;
+        }
         dumpFrame(surface, std::string(part == Part::Frame   ? "frame"
                                        : part == Part::Arena ? "arena"
                                                              : "ui") +

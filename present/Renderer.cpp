@@ -102,7 +102,7 @@ void Renderer::draw(engine::Scene& scene) {
     // Rows an opaque panel of the UI will paint over are left out of the arena.
     int w = 0, h = 0;
     if (target_ && uiDirect(w, h)) {
-        ui_.coveredRows(scene, w, h, hidden_);
+        ui_.planCover(scene, w, h, hidden_);
     } else {
         hidden_.clear();
     }
@@ -323,6 +323,7 @@ void Renderer::drawUi(engine::Scene& scene) {
     ui_.draw(scene);
     painter_.set_pixels(nullptr, 0, 0, 0);
     stats_.widgets = static_cast<int>(ui_.drawn());
+    stats_.leftOut = static_cast<int>(ui_.leftOut());
 }
 
 void Renderer::collect(engine::GameObject& object) {

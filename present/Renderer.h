@@ -36,6 +36,7 @@ public:
         int triangles = 0;    // arena triangles rasterised
         uint64_t pixels = 0;  // arena pixels they covered (with overdraw)
         int widgets = 0;      // widget graphics listed
+        int leftOut = 0;      // widget images not drawn: wholly under a later opaque panel
     };
 
     Renderer();

@@ -64,18 +64,24 @@ public:
 
     // Draws every visible widget of the scene on top of what is there.
     void draw(engine::Scene& scene);
-    // Marks (1) each of `height` rows that draw() paints over wholly with an opaque plain shape
-    // (a panel as wide as the picture) when the shapes are filled by our rasteriser, so what lies
-    // under them need not be drawn first; other rows are 0.
-    void coveredRows(engine::Scene& scene, int width, int height, std::vector<uint8_t>& rows);
+    // Plans the next draw() of the scene for shapes filled by our rasteriser into a `width` x
+    // `height` picture: marks (1) in `rows` the rows an opaque plain panel as wide as the picture
+    // paints over wholly (what lies under the UI need not be drawn there), and has that draw()
+    // leave out the images that lie under such a panel drawn after them (wholly, or but for one
+    // run of rows, where they are drawn alone).
+    void planCover(engine::Scene& scene, int width, int height, std::vector<uint8_t>& rows);
     // The icon drawn for a sprite name (by the words it contains: "gold"/"coin", "gem", "star", ...).
     static Icon IconFor(const std::string& sprite);
     // The look of a sprite name (an empty name is a plain shape of the image's colour).
     static Look LookFor(const std::string& sprite);
     // Widgets drawn in the last frame.
     size_t drawn() const { return items_.size(); }
+    // Images of the last frame left out as wholly under a later opaque panel.
+    size_t leftOut() const { return leftOut_; }
 
 private:
+    // The rows [first, last] an item paints over wholly as an opaque full-width panel, if it does.
+    static bool panelRows(const engine::ui::UiDrawItem& item, int width, int height, int& first, int& last);
     void drawImage(const engine::ui::UiDrawItem& item, const engine::ui::Image& image);
     void drawText(const engine::ui::UiDrawItem& item, const engine::ui::Text& text);
     void drawIcon(Icon icon, SDL_FRect r, SDL_Color tint);
@@ -85,6 +91,15 @@ private:
     TextCache& text_;
     std::vector<engine::ui::UiDrawItem> items_;
     std::unordered_map<std::string, Icon> icons_;
+    // An image of the next draw() under a later opaque panel: drawn only on rows [rowTop, rowEnd),
+    // left out when that is empty.
+    struct Covered {
+        const engine::ui::Graphic* graphic;
+        int rowTop, rowEnd;
+    };
+    // Set by planCover() for the next draw().
+    std::vector<Covered> hidden_;
+    size_t leftOut_ = 0;
 };
 
 }  // namespace present

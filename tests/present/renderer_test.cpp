@@ -226,8 +226,9 @@ TEST_F(RendererTest, APressableBackdropIsDrawnFlat) {
         << "the top of the area looks like its middle";
 }
 
-// Rows that an opaque panel as wide as the picture covers are not drawn in the arena at all, and
-// the picture is the same as with every row drawn; translucent and narrower panels hide nothing.
+// Rows that an opaque panel as wide as the picture covers are not drawn in the arena at all, nor
+// images wholly under it drawn before it, and the picture is the same as with everything drawn;
+// translucent and narrower panels hide nothing.
 TEST_F(RendererTest, APanelOverTheArenaSparesItsRowsAndChangesNoPixel) {
     ASSERT_NE(sdl, nullptr) << SDL_GetError();
     present::DemoScene::Options o;
@@ -242,6 +243,9 @@ TEST_F(RendererTest, APanelOverTheArenaSparesItsRowsAndChangesNoPixel) {
         img->sprite = "panel";
         img->color = c;
     };
+    // Drawn first, then painted over: wholly (left out) and partly (drawn).
+    panel("Beneath", {0.9f, 0.9f, 0.1f, 1.0f}, 200, 100, 300, 1500);
+    panel("HalfBeneath", {0.9f, 0.1f, 0.9f, 1.0f}, 600, 400, 100, 1000);
     panel("Opaque", {0.2f, 0.3f, 0.5f, 1.0f}, 0, 0, 0, 1280);      // the bottom third
     panel("Seethrough", {0.9f, 0.3f, 0.2f, 0.6f}, 0, 1500, 0, 0);  // the top, translucent
     panel("Narrow", {0.1f, 0.8f, 0.2f, 1.0f}, 0, 800, 540, 700);   // opaque, half the width
@@ -259,6 +263,7 @@ TEST_F(RendererTest, APanelOverTheArenaSparesItsRowsAndChangesNoPixel) {
     EXPECT_EQ(difference(allDrawn, drawn), 0.0) << "not one pixel differs";
     EXPECT_LT(spared, everyRow * 9 / 10) << "the rows under the opaque panel were left out";
     EXPECT_GT(spared, everyRow / 3) << "the rest of the arena is still drawn";
+    EXPECT_EQ(renderer->stats().leftOut, 1) << "only the image wholly under the panel is left out";
 }
 
 }  // namespace
