@@ -47,6 +47,13 @@ Renderer::Renderer() : ui_(painter_, text_) {
     solid_.reserve(32768);
     translucent_.reserve(4096);
     labels_.reserve(256);
+    // Room for every listed triangle in two bands on average.
+    for (int p = 0; p < kPasses; ++p) {
+        const size_t listed = p == 2 ? solid_.capacity() : ground_.capacity();
+        bins_[p].items.reserve(listed * 2);
+        bins_[p].start.reserve(256);
+        bins_[p].fill.reserve(256);
+    }
 }
 
 Renderer::~Renderer() {
@@ -145,19 +152,33 @@ void Renderer::drawSky(int y0, int y1) {
     raster_.fillRows(std::max(y0, horizonRow_), y1, pixel(skyHorizon_));
 }
 
-void Renderer::bin(const std::vector<Tri>& list, std::vector<std::vector<uint32_t>>& bins, int h) {
-    for (std::vector<uint32_t>& b : bins) b.clear();
-    const int last = static_cast<int>(bins.size()) - 1;
-    for (size_t i = 0; i < list.size(); ++i) {
-        const Tri& t = list[i];
+void Renderer::bin(const std::vector<Tri>& list, Bins& bins, int h, size_t bands) {
+    // The bands a triangle may reach, with a row of slack each way: the rasteriser decides the
+    // exact rows, a band only has to hold them. False when it is wholly above or below the picture.
+    const int last = static_cast<int>(bands) - 1;
+    auto reach = [&](const Tri& t, int& first, int& end) {
         const float lo = std::min({t.v[0].y, t.v[1].y, t.v[2].y}),
                     hi = std::max({t.v[0].y, t.v[1].y, t.v[2].y});
-        // A row of slack each way: the rasteriser decides the exact rows, a band only has to hold them.
-        if (!(hi >= -1.0f && lo <= static_cast<float>(h) + 1.0f)) continue;
-        const int first = std::clamp(static_cast<int>(std::max(lo - 1.0f, 0.0f)) / kBandRows, 0, last);
-        const int end =
-            std::clamp(static_cast<int>(std::min(hi + 1.0f, static_cast<float>(h))) / kBandRows, 0, last);
-        for (int b = first; b <= end; ++b) bins[static_cast<size_t>(b)].push_back(static_cast<uint32_t>(i));
+        if (!(hi >= -1.0f && lo <= static_cast<float>(h) + 1.0f)) return false;
+        first = std::clamp(static_cast<int>(std::max(lo - 1.0f, 0.0f)) / kBandRows, 0, last);
+        end = std::clamp(static_cast<int>(std::min(hi + 1.0f, static_cast<float>(h))) / kBandRows, 0, last);
+        return true;
+    };
+    // A counting sort into one array: counts per band, their running sums as each band's start,
+    // then the triangles in list order. The array only grows past its high-water mark.
+    bins.start.assign(bands + 1, 0);
+    int first = 0, end = 0;
+    for (const Tri& t : list) {
+        if (!reach(t, first, end)) continue;
+        for (int b = first; b <= end; ++b) ++bins.start[static_cast<size_t>(b) + 1];
+    }
+    for (size_t b = 0; b < bands; ++b) bins.start[b + 1] += bins.start[b];
+    bins.items.resize(bins.start[bands]);
+    bins.fill.assign(bins.start.begin(), bins.start.end() - 1);
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (!reach(list[i], first, end)) continue;
+        for (int b = first; b <= end; ++b)
+            bins.items[bins.fill[static_cast<size_t>(b)]++] = static_cast<uint32_t>(i);
     }
 }
 
@@ -277,8 +298,7 @@ void Renderer::arena(engine::Scene& scene) {
     // memory. Each pixel still sees the same triangles in the same order.
     const size_t bands = static_cast<size_t>((h + kBandRows - 1) / kBandRows);
     for (int p = 0; p < kPasses; ++p) {
-        if (bins_[p].size() != bands) bins_[p].resize(bands);
-        bin(passes[p].list, bins_[p], h);
+        bin(passes[p].list, bins_[p], h, bands);
     }
     const bool hiding = hidden_.size() == static_cast<size_t>(h);
     for (size_t b = 0; b < bands; ++b) {
@@ -295,8 +315,9 @@ void Renderer::arena(engine::Scene& scene) {
             drawSky(y0, y1);
             for (int p = 0; p < kPasses; ++p) {
                 const std::vector<Tri>& list = passes[p].list;
-                for (uint32_t i : bins_[p][b]) {
-                    const Tri& t = list[i];
+                const Bins& bins = bins_[p];
+                for (uint32_t k = bins.start[b]; k < bins.start[b + 1]; ++k) {
+                    const Tri& t = list[bins.items[k]];
                     raster_.triangle(t.v[0], t.v[1], t.v[2], t.color, passes[p].depth);
                 }
             }

@@ -100,8 +100,15 @@ private:
     void placeSky(SDL_Color top, SDL_Color horizon, int h);
     void drawSky(int y0, int y1);
     static void sortFarthestFirst(std::vector<Tri>& list);
-    // Lists, per band of rows, the triangles of `list` that may reach it, in the list's order.
-    static void bin(const std::vector<Tri>& list, std::vector<std::vector<uint32_t>>& bins, int h);
+    // Per band of rows, the triangles of one pass that may reach it, in the pass's order: band b
+    // holds items[start[b] .. start[b + 1]).
+    struct Bins {
+        std::vector<uint32_t> items;
+        std::vector<uint32_t> start;
+        std::vector<uint32_t> fill;  // where the next index of each band goes while binning
+    };
+    // Bins the triangles of `list` into `bands` bands of the picture's `h` rows.
+    static void bin(const std::vector<Tri>& list, Bins& bins, int h, size_t bands);
     void drawLabels();
     void dropTexture();
 
@@ -130,7 +137,7 @@ private:
     std::vector<Tri> translucent_;
     std::vector<Label> labels_;
     // Per pass and band, the triangles to draw there.
-    std::vector<std::vector<uint32_t>> bins_[kPasses];
+    Bins bins_[kPasses];
     // Per row of the frame being drawn: 1 where the UI paints over the arena (empty: none).
     std::vector<uint8_t> hidden_;
     SDL_Color skyTop_{}, skyHorizon_{};

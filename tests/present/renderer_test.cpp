@@ -21,6 +21,7 @@
 #include "engine/ui/UiSystem.h"
 #include "present/DemoScene.h"
 #include "tests/present/RenderFixture.h"
+#include "tests/support/AllocCounter.h"
 
 namespace {
 
@@ -264,6 +265,35 @@ TEST_F(RendererTest, APanelOverTheArenaSparesItsRowsAndChangesNoPixel) {
     EXPECT_LT(spared, everyRow * 9 / 10) << "the rows under the opaque panel were left out";
     EXPECT_GT(spared, everyRow / 3) << "the rest of the arena is still drawn";
     EXPECT_EQ(renderer->stats().leftOut, 1) << "only the image wholly under the panel is left out";
+}
+
+// Once warm, a drawn frame (arena in bands, rows under the HUD's opaque cover left out, widgets)
+// makes no heap allocation.
+TEST_F(RendererTest, WarmDrawnFramesAllocateNothing) {
+    if (!qvtest::allocation_counting()) GTEST_SKIP() << "allocations are not counted in this build";
+    ASSERT_NE(sdl, nullptr) << SDL_GetError();
+    present::DemoScene::Build(*scene);
+    engine::GameObject* canvasObj = scene->CreateObject("Cover");
+    canvasObj->AddComponent<engine::ui::Canvas>();
+    engine::GameObject* cover = scene->CreateObject("Panel", &canvasObj->transform());
+    cover->AddComponent<engine::ui::RectTransform>()->Stretch(0, 0, 0, 1500);
+    auto* img = cover->AddComponent<engine::ui::Image>();
+    img->sprite = "panel";
+    img->color = {0.2f, 0.3f, 0.5f, 1.0f};
+    present::Renderer::FitScene(*scene, kWidth, kHeight);
+    for (int i = 0; i < 5; ++i) {
+        step();
+        renderer->draw(*scene);
+    }
+    uint64_t allocations = 0;
+    for (int i = 0; i < 30; ++i) {
+        step();
+        qvtest::AllocScope scope;
+        renderer->draw(*scene);
+        allocations += scope.count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_GT(renderer->stats().triangles, 500) << "a busy arena was drawn";
 }
 
 }  // namespace
