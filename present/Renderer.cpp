@@ -32,7 +32,10 @@ SDL_FPoint guard(engine::Vec2 p) {
 }
 
 Uint8 channel(float v) {
-    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    // Rounds half away from zero like std::lround, without its library call: a float plus one
+    // half is exact in double precision. A non-number gives 0.
+    const float y = std::clamp(v, 0.0f, 1.0f) * 255.0f;
+    return y >= 0.0f ? static_cast<Uint8>(static_cast<int>(static_cast<double>(y) + 0.5)) : Uint8{0};
 }
 
 uint32_t pixel(SDL_Color c) {
