@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 
 namespace present {
 
@@ -350,6 +351,8 @@ struct RowAccess {
     std::ptrdiff_t pixelAt(int64_t iy, int x0) const { return static_cast<std::ptrdiff_t>(iy) * pitch + x0; }
     std::ptrdiff_t depthAt(int64_t iy, int x0) const { return static_cast<std::ptrdiff_t>(iy) * width + x0; }
     int room(int64_t iy, int x0) const {
+        // Above the last row a whole further row follows in both buffers: room for any group.
+        if (iy + 1 < height && width >= 3) return std::numeric_limits<int>::max() / 2;
         const std::ptrdiff_t pixelRoom =
             static_cast<std::ptrdiff_t>(pitch) * (height - 1) + width - pixelAt(iy, x0);
         if (!depth) return static_cast<int>(pixelRoom);
@@ -490,7 +493,8 @@ bool Rasterizer::triangle(const Vertex& va, const Vertex& vb, const Vertex& vc, 
     if (!prepare(fx, fy, width_, height_, rowTop_, rowEnd_, s, swapped)) return false;
     if (mode != Depth::Ignore) readyDepth(s.rowFirst, s.rowLast);
     const float z1 = swapped ? vc.invZ : vb.invZ, z2 = swapped ? vb.invZ : vc.invZ;
-    const Setup::Plane z = s.plane(va.invZ, z1, z2);
+    // Depth is neither tested nor written in Ignore: no plane of it needed.
+    const Setup::Plane z = mode == Depth::Ignore ? Setup::Plane{0.0, 0.0, 0.0} : s.plane(va.invZ, z1, z2);
     const RowAccess at{pixels_, pitch_, depth_.empty() ? nullptr : depth_.data(), width_, height_};
 
     const bool translucent = alpha < 255;
