@@ -4,6 +4,8 @@
 // rasteriser with a depth buffer, with ground shadows and floating labels), then the widget tree
 // on top through SDL. Given the renderer's target surface the arena is written straight into its
 // pixels; otherwise it is drawn into a buffer of our own and copied through a streaming texture.
+// The arena is drawn in bands of rows that stay in the cache, and a whole frame leaves out the
+// rows (and the widgets) that an opaque full-width panel of the UI paints over anyway.
 
 #include <SDL.h>
 
