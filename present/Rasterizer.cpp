@@ -425,6 +425,7 @@ void shadedSpan(uint32_t* px, int n, int room, const float (&c0)[4], const float
 void Rasterizer::attach(uint32_t* pixels, int pitch, int width, int height) {
     depth_.clear();
     depthReady_.clear();
+    bandReady_ = false;
     if (!pixels || width < 1 || height < 1 || pitch < width) {
         pixels_ = nullptr;
         width_ = height_ = pitch_ = 0;
@@ -447,11 +448,15 @@ void Rasterizer::begin(uint32_t* pixels, int pitch, int width, int height) {
     // cleared row by row when first drawn on (rows nothing reaches are never touched).
     depth_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
     depthReady_.assign(static_cast<size_t>(height), 0);
+    bandReady_ = false;
 }
 
 void Rasterizer::setRows(int y0, int y1) {
     rowTop_ = std::clamp(y0, 0, height_);
     rowEnd_ = std::clamp(y1, rowTop_, height_);
+    // The band's depths are made ready at once, so its triangles need not look row by row.
+    bandReady_ = !depth_.empty();
+    if (bandReady_ && rowEnd_ > rowTop_) readyDepth(rowTop_, rowEnd_ - 1);
 }
 
 void Rasterizer::readyDepth(int64_t y0, int64_t y1) {
@@ -491,7 +496,7 @@ bool Rasterizer::triangle(const Vertex& va, const Vertex& vb, const Vertex& vc, 
     Setup s;
     bool swapped = false;
     if (!prepare(fx, fy, width_, height_, rowTop_, rowEnd_, s, swapped)) return false;
-    if (mode != Depth::Ignore) readyDepth(s.rowFirst, s.rowLast);
+    if (mode != Depth::Ignore && !bandReady_) readyDepth(s.rowFirst, s.rowLast);
     const float z1 = swapped ? vc.invZ : vb.invZ, z2 = swapped ? vb.invZ : vc.invZ;
     // Depth is neither tested nor written in Ignore: no plane of it needed.
     const Setup::Plane z = mode == Depth::Ignore ? Setup::Plane{0.0, 0.0, 0.0} : s.plane(va.invZ, z1, z2);

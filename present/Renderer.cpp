@@ -327,7 +327,6 @@ void Renderer::arena(engine::Scene& scene) {
             y0 = y1;
         }
     }
-    raster_.setRows(0, h);
     stats_.triangles =
         static_cast<int>(ground_.size() + shadows_.size() + solid_.size() + translucent_.size());
     stats_.pixels = raster_.covered();
