@@ -3,12 +3,21 @@
 // renderer at 540 x 960 (and the whole frame at 720 x 1280, the largest picture drawn). Reports the median
 // and 95th percentile frame times in milliseconds (goal: both under 11 ms) as counters, for the whole frame,
 // the arena alone (our rasteriser) and the widgets alone, so each share shows.
+//
+// With QV_FRAME_DUMP=PREFIX set, the last frame of each case is written as PREFIX-<case>.ppm, so
+// a change of the drawing code can be checked for a changed picture (the run is seeded and steps
+// a fixed time, so the same code draws the same bytes).
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "bench/BusyRun.h"
@@ -17,6 +26,33 @@
 namespace {
 
 enum class Part { Frame, Arena, Ui };
+
+// Writes the surface as a binary PPM (RGB) at PREFIX-<name>.ppm when QV_FRAME_DUMP names a prefix.
+void dumpFrame(SDL_Surface* surface, const std::string& name) {
+    const char* prefix = std::getenv("QV_FRAME_DUMP");
+    if (!prefix || !*prefix) return;
+    std::string path = std::string(prefix) + "-";
+    for (char c : name) path += (c == '/' || c == ':') ? '_' : c;
+    path += ".ppm";
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        std::fprintf(stderr, "frame_draw: cannot write %s\n", path.c_str());
+        return;
+    }
+    std::fprintf(f, "P6\n%d %d\n255\n", surface->w, surface->h);
+    std::vector<unsigned char> row(static_cast<size_t>(surface->w) * 3);
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* px = reinterpret_cast<const uint32_t*>(
+            static_cast<const unsigned char*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            row[static_cast<size_t>(x) * 3 + 0] = static_cast<unsigned char>(px[x] >> 16);
+            row[static_cast<size_t>(x) * 3 + 1] = static_cast<unsigned char>(px[x] >> 8);
+            row[static_cast<size_t>(x) * 3 + 2] = static_cast<unsigned char>(px[x]);
+        }
+        std::fwrite(row.data(), 1, row.size(), f);
+    }
+    std::fclose(f);
+}
 
 void drawBusy(benchmark::State& state, Part part) {
     // Arguments: live enemies, then the picture's width and height.
@@ -82,7 +118,14 @@ void drawBusy(benchmark::State& state, Part part) {
             state.counters["overdraw"] =
                 static_cast<double>(renderer.stats().pixels) / (static_cast<double>(kWidth) * kHeight);
         }
-        if (part != Part::Arena) state.counters["widgets"] = renderer.stats().widgets;
+        if (part != Part::Arena) {
+            state.counters["widgets"] = renderer.stats().widgets;
+            state.counters["left_out"] = renderer.stats().leftOut;
+        }
+        dumpFrame(surface, std::string(part == Part::Frame   ? "frame"
+                                       : part == Part::Arena ? "arena"
+                                                             : "ui") +
+                               "-" + std::to_string(kWidth) + "x" + std::to_string(kHeight));
         renderer.set_target(nullptr);
     }
     SDL_DestroyRenderer(sdl);

@@ -144,6 +144,11 @@ void Painter::flush() {
     indices_.clear();
 }
 
+void Painter::setRows(int y0, int y1) {
+    flush();
+    raster_.setRows(y0, y1);
+}
+
 SDL_Color Painter::toSdl(engine::Color c, float brightness, float alpha) {
     auto ch = [](float v) {
         if (!std::isfinite(v)) return Uint8{0};

@@ -39,6 +39,9 @@ public:
     void triangle(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, SDL_Color color);
     // Draws what was gathered.
     void flush();
+    // Limits the shapes gathered from now on to rows [y0, y1) when they are filled by our
+    // rasteriser (flushes what was gathered first); setRows(0, INT_MAX) lifts the limit.
+    void setRows(int y0, int y1);
 
     // Colour helpers: a float colour to 8-bit, scaled in brightness and alpha.
     static SDL_Color toSdl(engine::Color c, float brightness = 1.0f, float alpha = 1.0f);

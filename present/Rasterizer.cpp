@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 
 namespace present {
 
@@ -81,6 +82,14 @@ struct FloorStepper {
     }
 };
 
+// Four lanes of pixels at once: GCC/Clang vector types, which become SSE on x86-64 and NEON on
+// ARM without any target-specific code.
+typedef float F4 __attribute__((vector_size(16)));
+typedef int32_t I4 __attribute__((vector_size(16)));
+typedef uint32_t U4 __attribute__((vector_size(16)));
+typedef uint16_t U16 __attribute__((vector_size(16)));
+typedef uint8_t U8 __attribute__((vector_size(16)));
+
 // src over dst with alpha out of 255, per channel rounded: (v + 128 + (v + 128) / 256) / 256 is
 // v / 255 exactly for these ranges. Red and blue share one multiply, green has its own. Works on
 // one pixel or on four lanes (any of the three may be a lane vector; the result has dst's type).
@@ -95,11 +104,43 @@ __attribute__((always_inline)) inline Dst blend(Dst dst, Src src, Alpha alpha) {
     return 0xff000000u | rb | (g << 8);
 }
 
-// Four lanes of pixels at once: GCC/Clang vector types, which become SSE on x86-64 and NEON on
-// ARM without any target-specific code.
-typedef float F4 __attribute__((vector_size(16)));
-typedef int32_t I4 __attribute__((vector_size(16)));
-typedef uint32_t U4 __attribute__((vector_size(16)));
+// The same blend of four pixels with the channels widened to 16-bit lanes: every sum above fits
+// in 16 bits (at most 255 * 255 + 128 + 254), so it gives blend()'s bytes exactly, and 16-bit
+// multiplies are native to every SIMD unit where 32-bit ones are not (SSE2 has none). `alpha`
+// holds each pixel's alpha in its 32-bit lane.
+// The same 16 bytes seen as another vector type.
+template <typename To, typename From>
+__attribute__((always_inline)) inline To lanesAs(From v) {
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &v, sizeof to);
+    return to;
+}
+
+__attribute__((always_inline)) inline U4 blendLanes(U4 dst, U4 src, U4 alpha) {
+    const U8 zero = {};
+    const U8 d = lanesAs<U8>(dst), s = lanesAs<U8>(src);
+    const U16 dLo = lanesAs<U16>(
+        __builtin_shufflevector(d, zero, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
+    const U16 dHi = lanesAs<U16>(
+        __builtin_shufflevector(d, zero, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31));
+    const U16 sLo = lanesAs<U16>(
+        __builtin_shufflevector(s, zero, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
+    const U16 sHi = lanesAs<U16>(
+        __builtin_shufflevector(s, zero, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31));
+    // Each pixel's alpha in the four 16-bit lanes of its channels.
+    const U4 pair = alpha | (alpha << 16);
+    const U16 aLo = lanesAs<U16>(__builtin_shufflevector(pair, pair, 0, 0, 1, 1));
+    const U16 aHi = lanesAs<U16>(__builtin_shufflevector(pair, pair, 2, 2, 3, 3));
+    const U16 full = {255, 255, 255, 255, 255, 255, 255, 255};
+    U16 lo = sLo * aLo + dLo * (full - aLo) + 128;
+    U16 hi = sHi * aHi + dHi * (full - aHi) + 128;
+    lo = (lo + (lo >> 8)) >> 8;
+    hi = (hi + (hi >> 8)) >> 8;
+    const U8 bytes = __builtin_shufflevector(lanesAs<U8>(lo), lanesAs<U8>(hi), 0, 2, 4, 6, 8, 10, 12, 14, 16,
+                                             18, 20, 22, 24, 26, 28, 30);
+    return lanesAs<U4>(bytes) | 0xff000000u;
+}
 
 // One row of a triangle: n pixels from `px` on, with `room` pixels (and depths) readable from
 // there to the end of the buffers. Four pixels go at a time, the lanes past the row's end masked
@@ -112,7 +153,18 @@ inline void span(uint32_t* px, float* depth, int n, int room, float z0, float dz
     const F4 lane = {0.0f, 1.0f, 2.0f, 3.0f};
     const I4 laneIndex = {0, 1, 2, 3};
     const U4 solid = {color, color, color, color};
+    const U4 alphas = {alpha, alpha, alpha, alpha};
     int i = 0;
+    if constexpr (!kTest && !kBlend) {
+        // Every pixel of the row is painted: whole groups need no mask and no read of what is there.
+        for (; i + 4 <= n; i += 4) {
+            if constexpr (kWrite) {
+                const F4 z = z0 + dz * (lane + static_cast<float>(i));
+                std::memcpy(depth + i, &z, sizeof z);
+            }
+            std::memcpy(px + i, &solid, sizeof solid);
+        }
+    }
     const int vectorEnd = std::min(n, room - 3);  // a group starting below this has 4 lanes of room
     for (; i < vectorEnd; i += 4) {
         const F4 z = z0 + dz * (lane + static_cast<float>(i));
@@ -130,7 +182,7 @@ inline void span(uint32_t* px, float* depth, int n, int room, float z0, float dz
         }
         U4 painted;
         if constexpr (kBlend) {
-            painted = blend(old, color, alpha);
+            painted = blendLanes(old, solid, alphas);
         } else {
             painted = solid;
         }
@@ -150,12 +202,15 @@ inline void span(uint32_t* px, float* depth, int n, int room, float z0, float dz
 // Everything a triangle's rows need, worked out once per triangle. The three edge functions add
 // up to a constant, so their x coefficients add up to zero: at most two edges bound a row from
 // the left and at most two from the right, and at most one is horizontal (two would make the
-// triangle flat). Missing bounds are ones that never bind, so every row does the same work.
+// triangle flat). A horizontal edge only cuts rows off the top or the bottom, so it narrows the
+// rows instead of being tested on each. Missing bounds are ones that never bind.
 struct Setup {
     FloorStepper left[2], right[2];
-    bool flat = false;
-    int64_t flatStart = 0, flatStep = 0, flatBias = 0;
+    int lefts = 0, rights = 0;  // the bounds that bind on each side (1 or 2)
     int64_t rowFirst = 0, rowLast = -1, colFirst = 0, colLast = -1;
+    // The first row of the triangle on the whole picture: values over the face are planes from
+    // there, so limiting the rows to a band changes none of them.
+    int64_t planeRow = 0;
     // The snapped corners in pixels, relative to the first: for planes of values over the face.
     double px0 = 0, py0 = 0, d1x = 0, d1y = 0, d2x = 0, d2y = 0, det = 1;
 
@@ -169,15 +224,19 @@ struct Setup {
         Plane p;
         p.dx = (d1 * d2y - d2 * d1y) / det;
         p.dy = (d2 * d1x - d1 * d2x) / det;
-        p.atRowStart = v0 + p.dx * (0.5 - px0) + p.dy * (static_cast<double>(rowFirst) + 0.5 - py0);
+        p.atRowStart = v0 + p.dx * (0.5 - px0) + p.dy * (static_cast<double>(planeRow) + 0.5 - py0);
         return p;
     }
 };
 
 // Snaps the corners, puts them in one winding and finds the rows, columns and edge bounds.
-// `swapped` tells that corners 1 and 2 traded places (their values must trade too). False when
-// no pixel centre can be covered.
-bool prepare(const float (&fx)[3], const float (&fy)[3], int width, int height, Setup& s, bool& swapped) {
+// `swapped` tells that corners 1 and 2 traded places (their values must trade too). Only rows
+// [rowTop, rowEnd) are walked. False when no pixel centre there can be covered.
+bool prepare(const float (&fx)[3], const float (&fy)[3], int width, int height, int rowTop, int rowEnd,
+             Setup& s, bool& swapped) {
+    // Whole rows of the band the corners' heights cannot reach stop here, before any exact work.
+    const float lowY = std::min({fy[0], fy[1], fy[2]}), highY = std::max({fy[0], fy[1], fy[2]});
+    if (highY < static_cast<float>(rowTop) - 1.0f || lowY > static_cast<float>(rowEnd) + 1.0f) return false;
     int64_t x[3] = {toFixed(fx[0]), toFixed(fx[1]), toFixed(fx[2])};
     int64_t y[3] = {toFixed(fy[0]), toFixed(fy[1]), toFixed(fy[2])};
     const int64_t area = Edge(x[0], y[0], x[1], y[1]).at(x[2], y[2]);
@@ -189,8 +248,9 @@ bool prepare(const float (&fx)[3], const float (&fy)[3], int width, int height, 
     }
     // Rows whose centres (iy * kSub + kSub / 2) lie within the triangle's height.
     const int64_t minY = std::min({y[0], y[1], y[2]}), maxY = std::max({y[0], y[1], y[2]});
-    s.rowFirst = std::max<int64_t>(0, ceilDiv(minY - kSub / 2, kSub));
-    s.rowLast = std::min<int64_t>(height - 1, floorDiv(maxY - kSub / 2, kSub));
+    s.planeRow = std::max<int64_t>(0, ceilDiv(minY - kSub / 2, kSub));
+    s.rowFirst = std::max<int64_t>(s.planeRow, rowTop);
+    s.rowLast = std::min<int64_t>({height - 1, rowEnd - 1, floorDiv(maxY - kSub / 2, kSub)});
     if (s.rowFirst > s.rowLast) return false;
     // The same for columns: slivers and specks between pixel centres stop here.
     const int64_t minX = std::min({x[0], x[1], x[2]}), maxX = std::max({x[0], x[1], x[2]});
@@ -212,6 +272,19 @@ bool prepare(const float (&fx)[3], const float (&fy)[3], int width, int height, 
     // a == 0: all or nothing.
     const Edge e[3] = {Edge(x[0], y[0], x[1], y[1]), Edge(x[1], y[1], x[2], y[2]),
                        Edge(x[2], y[2], x[0], y[0])};
+    for (const Edge& edge : e) {
+        if (edge.a != 0) continue;
+        // Horizontal: row k from the first holds E = start + k * step, inside while E >= bias,
+        // which is a run of rows from the top (step < 0) or to the bottom (step > 0).
+        const int64_t start = edge.b * (s.rowFirst * kSub + kSub / 2) + edge.c;
+        const int64_t step = edge.b * kSub;
+        if (step > 0) {
+            s.rowFirst += std::max<int64_t>(0, ceilDiv(edge.bias - start, step));
+        } else {
+            s.rowLast = std::min(s.rowLast, s.rowFirst + floorDiv(start - edge.bias, -step));
+        }
+        if (s.rowFirst > s.rowLast) return false;
+    }
     const int64_t firstCentre = s.rowFirst * kSub + kSub / 2;
     int leftCount = 0, rightCount = 0;
     for (const Edge& edge : e) {
@@ -221,33 +294,37 @@ bool prepare(const float (&fx)[3], const float (&fy)[3], int width, int height, 
             if (leftCount < 2) s.left[leftCount++].start(edge.bias - start, edge.a * kSub, -rowStep);
         } else if (edge.a < 0) {
             if (rightCount < 2) s.right[rightCount++].start(start - edge.bias, -edge.a * kSub, rowStep);
-        } else {
-            s.flat = true;
-            s.flatStart = start;
-            s.flatStep = rowStep;
-            s.flatBias = edge.bias;
         }
     }
     constexpr int64_t kFar = int64_t{1} << 40;  // beyond any column
     for (int i = leftCount; i < 2; ++i) s.left[i].unbounded(-kFar);
     for (int i = rightCount; i < 2; ++i) s.right[i].unbounded(kFar);
+    s.lefts = std::max(1, leftCount);
+    s.rights = std::max(1, rightCount);
     return true;
 }
 
 // Calls row(iy, x0, n) for each row of the triangle that covers pixels; answers the pixels covered.
-template <typename Row>
-uint64_t walkRows(Setup& s, Row&& row) {
+// kLeft and kRight are the bounds that bind on each side.
+template <int kLeft, int kRight, typename Row>
+uint64_t walkRowsOf(const Setup& s, Row& row) {
+    // Local copies: the row callback may read the setup, so steppers kept in it would be stored
+    // and reloaded on every row instead of staying in registers.
+    FloorStepper left0 = s.left[0], left1 = s.left[1], right0 = s.right[0], right1 = s.right[1];
+    const int64_t colFirst = s.colFirst, colLast = s.colLast, rowLast = s.rowLast;
     uint64_t covered = 0;
-    for (int64_t iy = s.rowFirst; iy <= s.rowLast; ++iy) {
-        const int64_t lo = std::max({s.colFirst, s.left[0].ceil(), s.left[1].ceil()});
-        int64_t hi = std::min({s.colLast, s.right[0].floor(), s.right[1].floor()});
-        s.left[0].next();
-        s.left[1].next();
-        s.right[0].next();
-        s.right[1].next();
-        if (s.flat) {
-            if (s.flatStart < s.flatBias) hi = -1;
-            s.flatStart += s.flatStep;
+    for (int64_t iy = s.rowFirst; iy <= rowLast; ++iy) {
+        int64_t lo = std::max(colFirst, left0.ceil());
+        int64_t hi = std::min(colLast, right0.floor());
+        left0.next();
+        right0.next();
+        if constexpr (kLeft == 2) {
+            lo = std::max(lo, left1.ceil());
+            left1.next();
+        }
+        if constexpr (kRight == 2) {
+            hi = std::min(hi, right1.floor());
+            right1.next();
         }
         if (lo > hi) continue;
         const int n = static_cast<int>(hi - lo + 1);
@@ -255,6 +332,13 @@ uint64_t walkRows(Setup& s, Row&& row) {
         row(iy, static_cast<int>(lo), n);
     }
     return covered;
+}
+
+template <typename Row>
+uint64_t walkRows(const Setup& s, Row&& row) {
+    if (s.lefts == 2) return walkRowsOf<2, 1>(s, row);
+    if (s.rights == 2) return walkRowsOf<1, 2>(s, row);
+    return walkRowsOf<1, 1>(s, row);
 }
 
 // Where a row's pixels and depths start, and how many of each can be read from there on.
@@ -267,6 +351,8 @@ struct RowAccess {
     std::ptrdiff_t pixelAt(int64_t iy, int x0) const { return static_cast<std::ptrdiff_t>(iy) * pitch + x0; }
     std::ptrdiff_t depthAt(int64_t iy, int x0) const { return static_cast<std::ptrdiff_t>(iy) * width + x0; }
     int room(int64_t iy, int x0) const {
+        // Above the last row a whole further row follows in both buffers: room for any group.
+        if (iy + 1 < height && width >= 3) return std::numeric_limits<int>::max() / 2;
         const std::ptrdiff_t pixelRoom =
             static_cast<std::ptrdiff_t>(pitch) * (height - 1) + width - pixelAt(iy, x0);
         if (!depth) return static_cast<int>(pixelRoom);
@@ -276,9 +362,11 @@ struct RowAccess {
 };
 
 template <bool kTest, bool kWrite, bool kBlend>
-uint64_t fillFlat(Setup& s, const RowAccess& at, Setup::Plane z, uint32_t color, uint32_t alpha) {
-    return walkRows(s, [&](int64_t iy, int x0, int n) {
-        const double zRow = z.atRowStart + z.dy * static_cast<double>(iy - s.rowFirst);
+uint64_t fillFlat(const Setup& s, const RowAccess& at, Setup::Plane z, uint32_t color, uint32_t alpha) {
+    // Captured by value: held in registers, not reloaded after every store of pixels.
+    const int64_t planeRow = s.planeRow;
+    return walkRows(s, [=](int64_t iy, int x0, int n) {
+        const double zRow = z.atRowStart + z.dy * static_cast<double>(iy - planeRow);
         const float zs = static_cast<float>(zRow + z.dx * static_cast<double>(x0));
         float* depth = (kTest || kWrite) ? at.depth + at.depthAt(iy, x0) : nullptr;
         span<kTest, kWrite, kBlend>(at.pixels + at.pixelAt(iy, x0), depth, n, at.room(iy, x0), zs,
@@ -287,7 +375,7 @@ uint64_t fillFlat(Setup& s, const RowAccess& at, Setup::Plane z, uint32_t color,
 }
 
 template <bool kTest, bool kWrite>
-uint64_t fillAny(bool translucent, Setup& s, const RowAccess& at, Setup::Plane z, uint32_t color,
+uint64_t fillAny(bool translucent, const Setup& s, const RowAccess& at, Setup::Plane z, uint32_t color,
                  uint32_t alpha) {
     return translucent ? fillFlat<kTest, kWrite, true>(s, at, z, color, alpha)
                        : fillFlat<kTest, kWrite, false>(s, at, z, color | 0xff000000u, alpha);
@@ -317,7 +405,7 @@ void shadedSpan(uint32_t* px, int n, int room, const float (&c0)[4], const float
         U4 old;
         std::memcpy(&old, px + i, sizeof old);
         const I4 inside = (laneIndex < (n - i)) & (a > 0u);
-        const U4 painted = blend(old, src, a);
+        const U4 painted = blendLanes(old, src, a);
         old = inside ? painted : old;
         std::memcpy(px + i, &old, sizeof old);
     }
@@ -336,9 +424,12 @@ void shadedSpan(uint32_t* px, int n, int room, const float (&c0)[4], const float
 
 void Rasterizer::attach(uint32_t* pixels, int pitch, int width, int height) {
     depth_.clear();
+    depthReady_.clear();
+    bandReady_ = false;
     if (!pixels || width < 1 || height < 1 || pitch < width) {
         pixels_ = nullptr;
         width_ = height_ = pitch_ = 0;
+        rowTop_ = rowEnd_ = 0;
         return;
     }
     pixels_ = pixels;
@@ -346,13 +437,36 @@ void Rasterizer::attach(uint32_t* pixels, int pitch, int width, int height) {
     covered_ = 0;
     width_ = width;
     height_ = height;
+    rowTop_ = 0;
+    rowEnd_ = height;
 }
 
 void Rasterizer::begin(uint32_t* pixels, int pitch, int width, int height) {
     attach(pixels, pitch, width, height);
     if (!pixels_) return;
-    // Within the capacity of earlier frames of this size: no allocation, just the clear.
-    depth_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0.0f);
+    // Within the capacity of earlier frames of this size: no allocation. The depths themselves are
+    // cleared row by row when first drawn on (rows nothing reaches are never touched).
+    depth_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    depthReady_.assign(static_cast<size_t>(height), 0);
+    bandReady_ = false;
+}
+
+void Rasterizer::setRows(int y0, int y1) {
+    rowTop_ = std::clamp(y0, 0, height_);
+    rowEnd_ = std::clamp(y1, rowTop_, height_);
+    // The band's depths are made ready at once, so its triangles need not look row by row.
+    bandReady_ = !depth_.empty();
+    if (bandReady_ && rowEnd_ > rowTop_) readyDepth(rowTop_, rowEnd_ - 1);
+}
+
+void Rasterizer::readyDepth(int64_t y0, int64_t y1) {
+    for (int64_t y = y0; y <= y1; ++y) {
+        uint8_t& ready = depthReady_[static_cast<size_t>(y)];
+        if (ready) continue;
+        float* row = depth_.data() + static_cast<std::ptrdiff_t>(y) * width_;
+        std::fill(row, row + width_, 0.0f);
+        ready = 1;
+    }
 }
 
 void Rasterizer::fillRows(int y0, int y1, uint32_t argb) {
@@ -367,6 +481,7 @@ void Rasterizer::fillRows(int y0, int y1, uint32_t argb) {
 
 float Rasterizer::depthAt(int x, int y) const {
     if (!pixels_ || depth_.empty() || x < 0 || y < 0 || x >= width_ || y >= height_) return 0.0f;
+    if (!depthReady_[static_cast<size_t>(y)]) return 0.0f;
     return depth_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
 }
 
@@ -380,9 +495,11 @@ bool Rasterizer::triangle(const Vertex& va, const Vertex& vb, const Vertex& vc, 
     const float fx[3] = {va.x, vb.x, vc.x}, fy[3] = {va.y, vb.y, vc.y};
     Setup s;
     bool swapped = false;
-    if (!prepare(fx, fy, width_, height_, s, swapped)) return false;
+    if (!prepare(fx, fy, width_, height_, rowTop_, rowEnd_, s, swapped)) return false;
+    if (mode != Depth::Ignore && !bandReady_) readyDepth(s.rowFirst, s.rowLast);
     const float z1 = swapped ? vc.invZ : vb.invZ, z2 = swapped ? vb.invZ : vc.invZ;
-    const Setup::Plane z = s.plane(va.invZ, z1, z2);
+    // Depth is neither tested nor written in Ignore: no plane of it needed.
+    const Setup::Plane z = mode == Depth::Ignore ? Setup::Plane{0.0, 0.0, 0.0} : s.plane(va.invZ, z1, z2);
     const RowAccess at{pixels_, pitch_, depth_.empty() ? nullptr : depth_.data(), width_, height_};
 
     const bool translucent = alpha < 255;
@@ -413,7 +530,7 @@ bool Rasterizer::shaded(float ax, float ay, uint32_t ca, float bx, float by, uin
     const float fx[3] = {ax, bx, cx}, fy[3] = {ay, by, cy};
     Setup s;
     bool swapped = false;
-    if (!prepare(fx, fy, width_, height_, s, swapped)) return false;
+    if (!prepare(fx, fy, width_, height_, rowTop_, rowEnd_, s, swapped)) return false;
     if (swapped) std::swap(cb, cc);
     // Channel k of a packed colour, k = 0 alpha, 1 red, 2 green, 3 blue.
     auto chan = [](uint32_t c, int k) { return static_cast<double>((c >> (24 - 8 * k)) & 0xffu); };
@@ -428,7 +545,7 @@ bool Rasterizer::shaded(float ax, float ay, uint32_t ca, float bx, float by, uin
     }
     const RowAccess at{pixels_, pitch_, nullptr, width_, height_};
     uint64_t covered = walkRows(s, [&](int64_t iy, int x0, int n) {
-        const double rowOffset = static_cast<double>(iy - s.rowFirst);
+        const double rowOffset = static_cast<double>(iy - s.planeRow);
         float c0[4], dc[4];
         for (int k = 0; k < 4; ++k) {
             c0[k] = static_cast<float>(planes[k].atRowStart + planes[k].dy * rowOffset +

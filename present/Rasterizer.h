@@ -3,8 +3,10 @@
 // ARGB pixels with a per-pixel depth buffer (1/z, larger is nearer), so nearer faces cover
 // farther ones exactly, with no sorting. Pixel centres are sampled with the top-left fill rule
 // on a 1/16-pixel grid: triangles that share an edge neither overlap nor leave gaps. Vertices far
-// off the screen are fine; only the pixels on the screen are visited. Nothing is allocated once
-// the depth buffer has the screen's size.
+// off the screen are fine; only the pixels on the screen are visited. Drawing can be limited to a
+// band of rows, so a caller can draw a picture band by band while its pixels and depths stay in
+// the cache; depth rows are cleared when their band is set or, drawing without bands, when first
+// drawn on. Nothing is allocated once the depth buffer has the screen's size.
 
 #include <cstdint>
 #include <vector>
@@ -31,6 +33,10 @@ public:
     // Points at the pixels without a depth buffer (2D drawing: only Depth::Ignore and shaded()
     // draw; the other modes draw nothing).
     void attach(uint32_t* pixels, int pitch, int width, int height);
+    // Limits triangles to rows [y0, y1) (clamped to the picture) until the next begin, attach or
+    // setRows, and readies the band's depths; the same triangle drawn band by band gives exactly
+    // the pixels and depths it gives at once. fillRows is not limited.
+    void setRows(int y0, int y1);
     // Fills rows [y0, y1) with one colour (the sky's bands); depth is untouched.
     void fillRows(int y0, int y1, uint32_t argb);
     // Draws one triangle of either winding; colours with alpha below 255 blend over what is there.
@@ -53,12 +59,20 @@ public:
     }
 
 private:
+    // Clears the depths of rows [y0, y1] not yet cleared since begin().
+    void readyDepth(int64_t y0, int64_t y1);
+
     uint32_t* pixels_ = nullptr;
     int pitch_ = 0;
     uint64_t covered_ = 0;
     int width_ = 0;
     int height_ = 0;
+    int rowTop_ = 0;  // the band triangles are limited to
+    int rowEnd_ = 0;
+    bool bandReady_ = false;  // the band's depths were readied by setRows()
     std::vector<float> depth_;
+    // Per row: whether its depths were cleared since begin() (clearing waits for the first use).
+    std::vector<uint8_t> depthReady_;
 };
 
 }  // namespace present

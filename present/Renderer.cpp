@@ -32,7 +32,10 @@ SDL_FPoint guard(engine::Vec2 p) {
 }
 
 Uint8 channel(float v) {
-    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    // Rounds half away from zero like std::lround, without its library call: a float plus one
+    // half is exact in double precision. A non-number gives 0.
+    const float y = std::clamp(v, 0.0f, 1.0f) * 255.0f;
+    return y >= 0.0f ? static_cast<Uint8>(static_cast<int>(static_cast<double>(y) + 0.5)) : Uint8{0};
 }
 
 uint32_t pixel(SDL_Color c) {
@@ -47,6 +50,13 @@ Renderer::Renderer() : ui_(painter_, text_) {
     solid_.reserve(32768);
     translucent_.reserve(4096);
     labels_.reserve(256);
+    // Room for every listed triangle in two bands on average.
+    for (int p = 0; p < kPasses; ++p) {
+        const size_t listed = p == 2 ? solid_.capacity() : ground_.capacity();
+        bins_[p].items.reserve(listed * 2);
+        bins_[p].start.reserve(256);
+        bins_[p].fill.reserve(256);
+    }
 }
 
 Renderer::~Renderer() {
@@ -100,11 +110,29 @@ void Renderer::FitScene(engine::Scene& scene, int width, int height) {
 }
 
 void Renderer::draw(engine::Scene& scene) {
-    drawArena(scene);
+    // Rows an opaque panel of the UI will paint over are left out of the arena.
+    int w = 0, h = 0;
+    if (target_ && uiDirect(w, h)) {
+        ui_.planCover(scene, w, h, hidden_);
+    } else {
+        hidden_.clear();
+    }
+    arena(scene);
+    hidden_.clear();
     drawUi(scene);
 }
 
-void Renderer::drawSky(SDL_Color top, SDL_Color horizon, int h) {
+void Renderer::drawArena(engine::Scene& scene) {
+    hidden_.clear();
+    arena(scene);
+}
+
+bool Renderer::uiDirect(int& w, int& h) const {
+    return surface_ && !SDL_MUSTLOCK(surface_) && SDL_GetRendererOutputSize(target_, &w, &h) == 0 &&
+           w == surface_->w && h == surface_->h;
+}
+
+void Renderer::placeSky(SDL_Color top, SDL_Color horizon, int h) {
     // The horizon is where horizontal directions meet the screen.
     float horizonY = 0.0f;
     Vec3 fwd = view_.worldToCamera().inverse() * Vec3::forward();
@@ -113,14 +141,49 @@ void Renderer::drawSky(SDL_Color top, SDL_Color horizon, int h) {
         Vec3 d = view_.worldToCamera() * flat.normalized();
         if (d.z > 1e-4f) horizonY = static_cast<float>(h) * 0.5f - d.y / d.z * view_.scaleY();
     }
-    const int horizonRow = static_cast<int>(std::clamp(horizonY, 0.0f, static_cast<float>(h)));
+    skyTop_ = top;
+    skyHorizon_ = horizon;
+    horizonRow_ = static_cast<int>(std::clamp(horizonY, 0.0f, static_cast<float>(h)));
+}
+
+void Renderer::drawSky(int y0, int y1) {
     // One colour a row from the top down to the horizon, then the horizon's colour.
-    for (int y = 0; y < horizonRow; ++y) {
-        SDL_Color c =
-            Painter::mix(top, horizon, (static_cast<float>(y) + 0.5f) / static_cast<float>(horizonRow));
+    for (int y = y0; y < std::min(y1, horizonRow_); ++y) {
+        SDL_Color c = Painter::mix(skyTop_, skyHorizon_,
+                                   (static_cast<float>(y) + 0.5f) / static_cast<float>(horizonRow_));
         raster_.fillRows(y, y + 1, pixel(c));
     }
-    raster_.fillRows(horizonRow, h, pixel(horizon));
+    raster_.fillRows(std::max(y0, horizonRow_), y1, pixel(skyHorizon_));
+}
+
+void Renderer::bin(const std::vector<Tri>& list, Bins& bins, int h, size_t bands) {
+    // The bands a triangle may reach, with a row of slack each way: the rasteriser decides the
+    // exact rows, a band only has to hold them. False when it is wholly above or below the picture.
+    const int last = static_cast<int>(bands) - 1;
+    auto reach = [&](const Tri& t, int& first, int& end) {
+        const float lo = std::min({t.v[0].y, t.v[1].y, t.v[2].y}),
+                    hi = std::max({t.v[0].y, t.v[1].y, t.v[2].y});
+        if (!(hi >= -1.0f && lo <= static_cast<float>(h) + 1.0f)) return false;
+        first = std::clamp(static_cast<int>(std::max(lo - 1.0f, 0.0f)) / kBandRows, 0, last);
+        end = std::clamp(static_cast<int>(std::min(hi + 1.0f, static_cast<float>(h))) / kBandRows, 0, last);
+        return true;
+    };
+    // A counting sort into one array: counts per band, their running sums as each band's start,
+    // then the triangles in list order. The array only grows past its high-water mark.
+    bins.start.assign(bands + 1, 0);
+    int first = 0, end = 0;
+    for (const Tri& t : list) {
+        if (!reach(t, first, end)) continue;
+        for (int b = first; b <= end; ++b) ++bins.start[static_cast<size_t>(b) + 1];
+    }
+    for (size_t b = 0; b < bands; ++b) bins.start[b + 1] += bins.start[b];
+    bins.items.resize(bins.start[bands]);
+    bins.fill.assign(bins.start.begin(), bins.start.end() - 1);
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (!reach(list[i], first, end)) continue;
+        for (int b = first; b <= end; ++b)
+            bins.items[bins.fill[static_cast<size_t>(b)]++] = static_cast<uint32_t>(i);
+    }
 }
 
 bool Renderer::beginPixels(int w, int h) {
@@ -177,18 +240,15 @@ void Renderer::endPixels() {
     }
 }
 
-void Renderer::rasterise(std::vector<Tri>& list, Rasterizer::Depth depth, bool sortFarthestFirst) {
-    if (sortFarthestFirst) {
-        // Farthest first; the adding order breaks ties so the picture never depends on the sort.
-        std::sort(list.begin(), list.end(), [](const Tri& x, const Tri& y) {
-            if (x.depth != y.depth) return x.depth > y.depth;
-            return x.order < y.order;
-        });
-    }
-    for (const Tri& t : list) raster_.triangle(t.v[0], t.v[1], t.v[2], t.color, depth);
+void Renderer::sortFarthestFirst(std::vector<Tri>& list) {
+    // Farthest first; the adding order breaks ties so the picture never depends on the sort.
+    std::sort(list.begin(), list.end(), [](const Tri& x, const Tri& y) {
+        if (x.depth != y.depth) return x.depth > y.depth;
+        return x.order < y.order;
+    });
 }
 
-void Renderer::drawArena(engine::Scene& scene) {
+void Renderer::arena(engine::Scene& scene) {
     stats_ = {};
     if (!target_) return;
     int w = 0, h = 0;
@@ -216,7 +276,7 @@ void Renderer::drawArena(engine::Scene& scene) {
     const engine::Transform& ct = cam->transform();
     view_.set(ct.position(), ct.rotation(), cam->fieldOfView, cam->nearClip, w, h);
     lightCam_ = view_.worldToCamera() * (-lightDirection).normalized();
-    drawSky(top, horizon, h);
+    placeSky(top, horizon, h);
 
     ground_.clear();
     shadows_.clear();
@@ -227,10 +287,47 @@ void Renderer::drawArena(engine::Scene& scene) {
     // The ground lies in layers (floor, lanes, marks) drawn back to front and sets the depth;
     // shadows darken it; standing things are depth-tested against it and each other; translucent
     // faces come last, back to front, without hiding what is behind them.
-    rasterise(ground_, Rasterizer::Depth::Write, true);
-    rasterise(shadows_, Rasterizer::Depth::Ignore, false);
-    rasterise(solid_, Rasterizer::Depth::TestAndWrite, false);
-    rasterise(translucent_, Rasterizer::Depth::Test, true);
+    sortFarthestFirst(ground_);
+    sortFarthestFirst(translucent_);
+    struct Pass {
+        std::vector<Tri>& list;
+        Rasterizer::Depth depth;
+    };
+    const Pass passes[kPasses] = {{ground_, Rasterizer::Depth::Write},
+                                  {shadows_, Rasterizer::Depth::Ignore},
+                                  {solid_, Rasterizer::Depth::TestAndWrite},
+                                  {translucent_, Rasterizer::Depth::Test}};
+    // The picture is drawn in bands of rows, each band's sky and every pass over it, so a band's
+    // pixels and depths stay in the cache instead of each pass streaming the whole picture through
+    // memory. Each pixel still sees the same triangles in the same order.
+    const size_t bands = static_cast<size_t>((h + kBandRows - 1) / kBandRows);
+    for (int p = 0; p < kPasses; ++p) {
+        bin(passes[p].list, bins_[p], h, bands);
+    }
+    const bool hiding = hidden_.size() == static_cast<size_t>(h);
+    for (size_t b = 0; b < bands; ++b) {
+        const int bandTop = static_cast<int>(b) * kBandRows, bandEnd = std::min(h, bandTop + kBandRows);
+        // Each run of rows of the band that the UI does not paint over.
+        for (int y0 = bandTop; y0 < bandEnd;) {
+            if (hiding && hidden_[static_cast<size_t>(y0)]) {
+                ++y0;
+                continue;
+            }
+            int y1 = y0 + 1;
+            while (y1 < bandEnd && !(hiding && hidden_[static_cast<size_t>(y1)])) ++y1;
+            raster_.setRows(y0, y1);
+            drawSky(y0, y1);
+            for (int p = 0; p < kPasses; ++p) {
+                const std::vector<Tri>& list = passes[p].list;
+                const Bins& bins = bins_[p];
+                for (uint32_t k = bins.start[b]; k < bins.start[b + 1]; ++k) {
+                    const Tri& t = list[bins.items[k]];
+                    raster_.triangle(t.v[0], t.v[1], t.v[2], t.color, passes[p].depth);
+                }
+            }
+            y0 = y1;
+        }
+    }
     stats_.triangles =
         static_cast<int>(ground_.size() + shadows_.size() + solid_.size() + translucent_.size());
     stats_.pixels = raster_.covered();
@@ -245,13 +342,12 @@ void Renderer::drawUi(engine::Scene& scene) {
     // Shapes go straight into the target's pixels when we may write them (SDL's own triangle
     // filler works pixel by pixel with divisions and is many times slower).
     int w = 0, h = 0;
-    const bool direct = surface_ && !SDL_MUSTLOCK(surface_) &&
-                        SDL_GetRendererOutputSize(target_, &w, &h) == 0 && w == surface_->w &&
-                        h == surface_->h;
+    const bool direct = uiDirect(w, h);
     if (direct) painter_.set_pixels(static_cast<uint32_t*>(surface_->pixels), surface_->pitch / 4, w, h);
     ui_.draw(scene);
     painter_.set_pixels(nullptr, 0, 0, 0);
     stats_.widgets = static_cast<int>(ui_.drawn());
+    stats_.leftOut = static_cast<int>(ui_.leftOut());
 }
 
 void Renderer::collect(engine::GameObject& object) {

@@ -4,6 +4,8 @@
 // rasteriser with a depth buffer, with ground shadows and floating labels), then the widget tree
 // on top through SDL. Given the renderer's target surface the arena is written straight into its
 // pixels; otherwise it is drawn into a buffer of our own and copied through a streaming texture.
+// The arena is drawn in bands of rows that stay in the cache, and a whole frame leaves out the
+// rows (and the widgets) that an opaque full-width panel of the UI paints over anyway.
 
 #include <SDL.h>
 
@@ -36,6 +38,7 @@ public:
         int triangles = 0;    // arena triangles rasterised
         uint64_t pixels = 0;  // arena pixels they covered (with overdraw)
         int widgets = 0;      // widget graphics listed
+        int leftOut = 0;      // widget images not drawn: wholly under a later opaque panel
     };
 
     Renderer();
@@ -54,9 +57,10 @@ public:
     // Tells the scene the screen size: the UI's screen and safe area and every camera's pixel size.
     static void FitScene(engine::Scene& scene, int width, int height);
 
-    // Draws the whole frame (sky, arena, widgets). Nothing is presented.
+    // Draws the whole frame (sky, arena, widgets), leaving out the arena's rows that an opaque
+    // panel of the UI paints over. Nothing is presented.
     void draw(engine::Scene& scene);
-    // Only the sky and the arena.
+    // Only the sky and the arena, every row of it.
     void drawArena(engine::Scene& scene);
     // Only the widget tree.
     void drawUi(engine::Scene& scene);
@@ -83,12 +87,30 @@ private:
         uint32_t order;  // adding order, breaks depth ties
     };
 
+    void arena(engine::Scene& scene);
+    // Whether the UI's shapes go straight into the target's pixels (`w` x `h`).
+    bool uiDirect(int& w, int& h) const;
     bool beginPixels(int w, int h);
     void endPixels();
     void collect(engine::GameObject& object);
     void addVisual(const engine::GameObject& object, const engine::Visual& visual);
-    void drawSky(SDL_Color top, SDL_Color horizon, int h);
-    void rasterise(std::vector<Tri>& list, Rasterizer::Depth depth, bool sortFarthestFirst);
+    // Rows of one band of the arena picture (its pixels and depths fit in a core's cache).
+    static constexpr int kBandRows = 64;
+    // The arena's passes: ground, shadows, solid, translucent.
+    static constexpr int kPasses = 4;
+
+    void placeSky(SDL_Color top, SDL_Color horizon, int h);
+    void drawSky(int y0, int y1);
+    static void sortFarthestFirst(std::vector<Tri>& list);
+    // Per band of rows, the triangles of one pass that may reach it, in the pass's order: band b
+    // holds items[start[b] .. start[b + 1]).
+    struct Bins {
+        std::vector<uint32_t> items;
+        std::vector<uint32_t> start;
+        std::vector<uint32_t> fill;  // where the next index of each band goes while binning
+    };
+    // Bins the triangles of `list` into `bands` bands of the picture's `h` rows.
+    static void bin(const std::vector<Tri>& list, Bins& bins, int h, size_t bands);
     void drawLabels();
     void dropTexture();
 
@@ -116,6 +138,12 @@ private:
     std::vector<Tri> solid_;
     std::vector<Tri> translucent_;
     std::vector<Label> labels_;
+    // Per pass and band, the triangles to draw there.
+    Bins bins_[kPasses];
+    // Per row of the frame being drawn: 1 where the UI paints over the arena (empty: none).
+    std::vector<uint8_t> hidden_;
+    SDL_Color skyTop_{}, skyHorizon_{};
+    int horizonRow_ = 0;
     engine::Vec3 lightCam_{};
     SDL_Color fog_{};
     Stats stats_;

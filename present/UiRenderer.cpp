@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string_view>
 
 #include "engine/core/Scene.h"
@@ -49,6 +50,7 @@ SDL_FRect inset(SDL_FRect r, float f) {
 
 UiRenderer::UiRenderer(Painter& painter, TextCache& text) : painter_(painter), text_(text) {
     items_.reserve(512);
+    hidden_.reserve(512);
     icons_.reserve(64);
 }
 
@@ -128,11 +130,88 @@ void UiRenderer::draw(engine::Scene& scene) {
         }
     }
     painter_.flush();
+    leftOut_ = static_cast<size_t>(
+        std::count_if(hidden_.begin(), hidden_.end(), [](const Covered& c) { return c.rowEnd <= c.rowTop; }));
+    hidden_.clear();
+}
+
+bool UiRenderer::panelRows(const UiDrawItem& item, int width, int height, int& first, int& last) {
+    const auto* image = dynamic_cast<const engine::ui::Image*>(item.graphic);
+    // Only what drawImage() draws as a plain rounded rectangle: no button looks, icon, fill or
+    // picture, and opaque.
+    if (!image || image->type == engine::ui::Image::Type::Filled) return false;
+    if (item.selectable && item.selectable->enabled()) return false;
+    if (LookFor(image->sprite) != Look::Shape || Painter::toSdl(image->color).a != 255) return false;
+    const SDL_FRect r = to_frect(item.screenRect);
+    if (r.w <= 0.5f || r.h <= 0.5f) return false;
+    // Every pixel centre of a row must lie inside, with a margin for the rounding of the corner
+    // arcs' ends.
+    if (r.x > 0.25f || r.x + r.w < static_cast<float>(width) - 0.25f) return false;
+    const float scale = item.scaleFactor > 0 ? item.scaleFactor : 1.0f;
+    const float radius = std::min(14.0f * scale, std::min(r.w, r.h) * 0.25f);
+    const float top = r.y + radius + 1.0f, bottom = r.y + r.h - radius - 1.0f;
+    // Rows whose centres (y + 0.5) lie within [top, bottom].
+    first = std::max(0, static_cast<int>(std::ceil(top - 0.5f)));
+    last = std::min(height - 1, static_cast<int>(std::floor(bottom - 0.5f)));
+    return first <= last;
+}
+
+void UiRenderer::planCover(engine::Scene& scene, int width, int height, std::vector<uint8_t>& rows) {
+    rows.assign(static_cast<size_t>(std::max(0, height)), 0);
+    hidden_.clear();
+    auto& ui = engine::ui::UiSystem::Of(scene);
+    ui.CollectDrawList(items_);
+    // From the last widget back: `rows` holds what the panels drawn after the current one cover.
+    for (size_t i = items_.size(); i-- > 0;) {
+        const UiDrawItem& item = items_[i];
+        if (dynamic_cast<const engine::ui::Image*>(item.graphic)) {
+            // Everything an image draws lies in its rectangle, a raised lip below it or the
+            // pressed look's shift down.
+            const float scale = item.scaleFactor > 0 ? item.scaleFactor : 1.0f;
+            const float top = item.screenRect.y - 1.0f,
+                        bottom = item.screenRect.y + item.screenRect.height + 6.0f * scale + 1.0f;
+            const int y0 = std::max(0, static_cast<int>(std::floor(top)));
+            const int y1 = std::min(height - 1, static_cast<int>(std::ceil(bottom)));
+            if (std::isfinite(top) && std::isfinite(bottom) && y0 <= y1 &&
+                hidden_.size() < hidden_.capacity()) {
+                // The rows of it left in view: none (left out), or one run (drawn only there).
+                int first = y0;
+                while (first <= y1 && rows[static_cast<size_t>(first)]) ++first;
+                int last = y1;
+                while (last >= first && rows[static_cast<size_t>(last)]) --last;
+                bool oneRun = true;
+                for (int y = first; y <= last && oneRun; ++y) oneRun = rows[static_cast<size_t>(y)] == 0;
+                if (first > last) {
+                    hidden_.push_back({item.graphic, 0, 0});
+                } else if (oneRun && (first > y0 || last < y1)) {
+                    hidden_.push_back({item.graphic, first, last + 1});
+                }
+            }
+        }
+        int first = 0, last = -1;
+        if (panelRows(item, width, height, first, last)) {
+            for (int y = first; y <= last; ++y) rows[static_cast<size_t>(y)] = 1;
+        }
+    }
 }
 
 void UiRenderer::drawImage(const UiDrawItem& item, const engine::ui::Image& image) {
     using engine::ui::Image;
     if (image.color.a <= 0.001f) return;
+    // Wholly or partly under a panel drawn later: left out, or drawn only on the rows in view.
+    struct RowLimit {
+        Painter* painter = nullptr;
+        ~RowLimit() {
+            if (painter) painter->setRows(0, std::numeric_limits<int>::max());
+        }
+    } limit;
+    for (const Covered& c : hidden_) {
+        if (c.graphic != item.graphic) continue;
+        if (c.rowEnd <= c.rowTop) return;
+        painter_.setRows(c.rowTop, c.rowEnd);
+        limit.painter = &painter_;
+        break;
+    }
     SDL_FRect r = to_frect(item.screenRect);
     if (r.w <= 0.5f || r.h <= 0.5f) return;
     float scale = item.scaleFactor > 0 ? item.scaleFactor : 1.0f;

@@ -176,6 +176,110 @@ TEST_F(RasterizerTest, TranslucentColoursBlendOverWhatIsThere) {
         << "fully clear draws nothing";
 }
 
+// The exact over-blend of one channel: (src a + dst (255 - a)) / 255, rounded to the nearest level.
+uint32_t blendChannel(uint32_t dst, uint32_t src, uint32_t a) {
+    return (2 * (src * a + dst * (255 - a)) + 255) / 510;
+}
+
+TEST(RasterizerBlend, TranslucentFacesBlendEveryLevelExactly) {
+    // Pixels of many levels under faces of several colours and alphas, in a buffer with room to
+    // spare (groups of four) and in a tight one whose last pixels go one by one.
+    for (const int pitchExtra : {8, 0}) {
+        const int w = 61, h = 45, pitch = w + pitchExtra;
+        for (const uint32_t alpha : {1u, 2u, 70u, 127u, 128u, 200u, 254u}) {
+            for (const uint32_t rgb : {0x000000u, 0xffffffu, 0x13579bu, 0xfedcbau}) {
+                std::vector<uint32_t> px(static_cast<size_t>(pitch) * h);
+                for (size_t i = 0; i < px.size(); ++i) {
+                    px[i] = 0xff000000u | ((i % 256) << 16) | (((i * 7) % 256) << 8) | ((i * 13 + 5) % 256);
+                }
+                const std::vector<uint32_t> under = px;
+                Rasterizer r;
+                r.begin(px.data(), pitch, w, h);
+                ASSERT_TRUE(r.triangle({-200, -200, 1}, {900, -200, 1}, {-200, 900, 1}, (alpha << 24) | rgb,
+                                       Depth::Ignore));
+                int wrong = 0;
+                for (int y = 0; y < h; ++y) {
+                    for (int x = 0; x < w; ++x) {
+                        const size_t i = static_cast<size_t>(y) * pitch + static_cast<size_t>(x);
+                        uint32_t want = 0xff000000u;
+                        for (int shift : {16, 8, 0}) {
+                            want |= blendChannel((under[i] >> shift) & 0xffu, (rgb >> shift) & 0xffu, alpha)
+                                    << shift;
+                        }
+                        wrong += px[i] == want ? 0 : 1;
+                    }
+                }
+                EXPECT_EQ(wrong, 0) << "alpha " << alpha << ", colour " << std::hex << rgb << ", pitch "
+                                    << std::dec << pitch;
+            }
+        }
+    }
+}
+
+TEST(RasterizerBlend, ColoursWithAlphaPerCornerBlendEachPixelByItsOwnAlpha) {
+    // White over black from clear on the left to opaque 16 pixels on: each pixel's red is then the
+    // alpha it was blended with, which climbs 16 levels a pixel from the left.
+    const int w = 16, h = 4;
+    std::vector<uint32_t> px(static_cast<size_t>(w) * h, 0xff000000u);
+    Rasterizer r;
+    r.attach(px.data(), w, w, h);
+    r.shaded(0, 0, 0x00ffffffu, 16, 0, 0xffffffffu, 16, 4, 0xffffffffu);
+    r.shaded(0, 0, 0x00ffffffu, 16, 4, 0xffffffffu, 0, 4, 0x00ffffffu);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = px[static_cast<size_t>(y) * w + static_cast<size_t>(x)];
+            const double want = 255.0 * (x + 0.5) / 16.0;
+            EXPECT_NEAR(static_cast<double>((p >> 16) & 0xffu), want, 1.0) << x << "," << y;
+            EXPECT_EQ((p >> 16) & 0xffu, p & 0xffu) << "a grey";
+        }
+    }
+}
+
+struct BandShape {
+    Rasterizer::Vertex a, b, c;
+    uint32_t argb;
+    Depth mode;
+};
+
+TEST(RasterizerBands, DrawingBandByBandGivesThePixelsAndDepthsOfOneGo) {
+    // Faces of every kind: flat tops and bottoms on and between pixel centres, slivers, faces
+    // larger than the picture, translucent ones over others, in every depth mode.
+    const BandShape shapes[] = {
+        {{-30, -20, 0.1f}, {120, -20, 0.1f}, {-30, 90, 0.1f}, 0xff336699u, Depth::Write},
+        {{120, -20, 0.2f}, {120, 90, 0.3f}, {-30, 90, 0.1f}, 0xff446622u, Depth::Write},
+        {{5, 7.5f, 0.5f}, {40, 7.5f, 0.6f}, {20, 30.5f, 0.4f}, 0xffff0000u, Depth::TestAndWrite},
+        {{10, 3.2f, 0.7f}, {50, 40.9f, 0.2f}, {11, 41.5f, 0.9f}, 0xff00ff00u, Depth::TestAndWrite},
+        {{3, 16, 0.45f}, {60, 16, 0.45f}, {30, 33, 0.55f}, 0x800000ffu, Depth::Test},
+        {{0, 20, 1}, {63, 21, 1}, {1, 22.7f, 1}, 0xffffff00u, Depth::TestAndWrite},
+        {{12, 8, 0.3f}, {30, 40, 0.3f}, {2, 40, 0.3f}, 0x46102010u, Depth::Ignore},
+        {{33.3f, 0.5f, 0.8f}, {63.9f, 15.5f, 0.8f}, {33.3f, 47.5f, 0.8f}, 0xc0c0c0c0u, Depth::Test},
+    };
+    const int w = 64, h = 48;
+    auto draw = [&](int bandRows, std::vector<uint32_t>& px, std::vector<float>& depth) {
+        px.assign(static_cast<size_t>(w) * h, 0xff000000u);
+        Rasterizer r;
+        r.begin(px.data(), w, w, h);
+        for (int y0 = 0; y0 < h; y0 += bandRows) {
+            r.setRows(y0, y0 + bandRows);
+            for (const BandShape& t : shapes) r.triangle(t.a, t.b, t.c, t.argb, t.mode);
+        }
+        depth.clear();
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) depth.push_back(r.depthAt(x, y));
+        }
+        return r.covered();
+    };
+    std::vector<uint32_t> whole, banded;
+    std::vector<float> wholeDepth, bandedDepth;
+    const uint64_t covered = draw(h, whole, wholeDepth);
+    for (int bandRows : {1, 5, 16, 47}) {
+        EXPECT_EQ(draw(bandRows, banded, bandedDepth), covered) << bandRows << " rows a band";
+        EXPECT_EQ(banded, whole) << bandRows << " rows a band";
+        EXPECT_EQ(bandedDepth, wholeDepth) << bandRows << " rows a band";
+    }
+    EXPECT_GT(covered, static_cast<uint64_t>(w * h)) << "the faces overlap";
+}
+
 TEST_F(RasterizerTest, HugeDegenerateAndNonNumberTrianglesAreSafe) {
     EXPECT_TRUE(r.triangle({-1e9f, -1e9f, 1}, {1e9f, -1e9f, 1}, {0, 1e9f, 1}, kRed, Depth::Ignore));
     EXPECT_EQ(count(kRed), kW * kH) << "a triangle far larger than the screen covers it all";

@@ -21,6 +21,7 @@
 #include "engine/ui/UiSystem.h"
 #include "present/DemoScene.h"
 #include "tests/present/RenderFixture.h"
+#include "tests/support/AllocCounter.h"
 
 namespace {
 
@@ -224,6 +225,75 @@ TEST_F(RendererTest, APressableBackdropIsDrawnFlat) {
                   std::abs(int{top.b} - int{middle.b}),
               15)
         << "the top of the area looks like its middle";
+}
+
+// Rows that an opaque panel as wide as the picture covers are not drawn in the arena at all, nor
+// images wholly under it drawn before it, and the picture is the same as with everything drawn;
+// translucent and narrower panels hide nothing.
+TEST_F(RendererTest, APanelOverTheArenaSparesItsRowsAndChangesNoPixel) {
+    ASSERT_NE(sdl, nullptr) << SDL_GetError();
+    present::DemoScene::Options o;
+    o.hud = false;
+    present::DemoScene::Build(*scene, o);
+    engine::GameObject* canvasObj = scene->CreateObject("Canvas");
+    canvasObj->AddComponent<engine::ui::Canvas>();
+    auto panel = [&](const char* name, engine::Color c, float left, float bottom, float right, float top) {
+        engine::GameObject* g = scene->CreateObject(name, &canvasObj->transform());
+        g->AddComponent<engine::ui::RectTransform>()->Stretch(left, bottom, right, top);
+        auto* img = g->AddComponent<engine::ui::Image>();
+        img->sprite = "panel";
+        img->color = c;
+    };
+    // Drawn first, then painted over: wholly (left out) and partly (drawn).
+    panel("Beneath", {0.9f, 0.9f, 0.1f, 1.0f}, 200, 100, 300, 1500);
+    panel("HalfBeneath", {0.9f, 0.1f, 0.9f, 1.0f}, 600, 400, 100, 1000);
+    panel("Opaque", {0.2f, 0.3f, 0.5f, 1.0f}, 0, 0, 0, 1280);      // the bottom third
+    panel("Seethrough", {0.9f, 0.3f, 0.2f, 0.6f}, 0, 1500, 0, 0);  // the top, translucent
+    panel("Narrow", {0.1f, 0.8f, 0.2f, 1.0f}, 0, 800, 540, 700);   // opaque, half the width
+    present::Renderer::FitScene(*scene, kWidth, kHeight);
+    step();
+    renderer->drawArena(*scene);
+    const uint64_t everyRow = renderer->stats().pixels;
+    renderer->drawUi(*scene);
+    SDL_RenderFlush(sdl);
+    engine::Image allDrawn = present::Screenshot::Capture(sdl);
+    renderer->draw(*scene);
+    const uint64_t spared = renderer->stats().pixels;
+    engine::Image drawn = present::Screenshot::Capture(sdl);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(difference(allDrawn, drawn), 0.0) << "not one pixel differs";
+    EXPECT_LT(spared, everyRow * 9 / 10) << "the rows under the opaque panel were left out";
+    EXPECT_GT(spared, everyRow / 3) << "the rest of the arena is still drawn";
+    EXPECT_EQ(renderer->stats().leftOut, 1) << "only the image wholly under the panel is left out";
+}
+
+// Once warm, a drawn frame (arena in bands, rows under the HUD's opaque cover left out, widgets)
+// makes no heap allocation.
+TEST_F(RendererTest, WarmDrawnFramesAllocateNothing) {
+    if (!qvtest::allocation_counting()) GTEST_SKIP() << "allocations are not counted in this build";
+    ASSERT_NE(sdl, nullptr) << SDL_GetError();
+    present::DemoScene::Build(*scene);
+    engine::GameObject* canvasObj = scene->CreateObject("Cover");
+    canvasObj->AddComponent<engine::ui::Canvas>();
+    engine::GameObject* cover = scene->CreateObject("Panel", &canvasObj->transform());
+    cover->AddComponent<engine::ui::RectTransform>()->Stretch(0, 0, 0, 1500);
+    auto* img = cover->AddComponent<engine::ui::Image>();
+    img->sprite = "panel";
+    img->color = {0.2f, 0.3f, 0.5f, 1.0f};
+    present::Renderer::FitScene(*scene, kWidth, kHeight);
+    for (int i = 0; i < 5; ++i) {
+        step();
+        renderer->draw(*scene);
+    }
+    uint64_t allocations = 0;
+    for (int i = 0; i < 30; ++i) {
+        step();
+        qvtest::AllocScope scope;
+        renderer->draw(*scene);
+        allocations += scope.count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_GT(renderer->stats().triangles, 500) << "a busy arena was drawn";
 }
 
 }  // namespace
