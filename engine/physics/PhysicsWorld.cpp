@@ -15,6 +15,12 @@ bool finite(Vec3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+float largest_magnitude(Vec3 l, Vec3 h) {
+    return std::max(
+        std::max(std::max(std::fabs(l.x), std::fabs(l.y)), std::max(std::fabs(l.z), std::fabs(h.x))),
+        std::max(std::fabs(h.y), std::fabs(h.z)));
+}
+
 }  // namespace
 
 PhysicsWorld::PhysicsWorld() {
@@ -199,8 +205,12 @@ bool PhysicsWorld::blocks(const CharacterController& body, const Collider& c) co
 }
 
 void PhysicsWorld::gather_blockers(const CharacterController& body, const WorldShape& swept,
-                                   std::vector<const WorldShape*>& out) {
+                                   std::vector<Blocker>& out) {
     out.clear();
+    auto push = [&out](const WorldShape& s) {
+        const bool upright = s.kind == WorldShape::Kind::Segment && s.a.x == s.b.x && s.a.z == s.b.z;
+        out.push_back(Blocker{s.lo, s.hi, largest_magnitude(s.lo, s.hi), -1.0f, upright, &s});
+    };
     if (broad_phase_) {
         sync_index(body.scene().time().frameCount);
         // Every collider a full test would ask for its frame shape is asked now, as that test would
@@ -219,14 +229,17 @@ void PhysicsWorld::gather_blockers(const CharacterController& body, const WorldS
             std::sort(found_.begin(), found_.end(), [](const Collider* l, const Collider* r) {
                 return l->registration_ < r->registration_;
             });
-            for (const Collider* c : found_) out.push_back(&c->frame_shape());
+            // Each of them was placed with its shape of this frame (kept unless it moved since,
+            // and then it was placed again above).
+            for (const Collider* c : found_)
+                push(c->shape_frame_ == index_frame_ ? c->shape_ : c->frame_shape());
             return;
         }
     }
     for (const Collider* c : colliders_) {
         if (!blocks(body, *c)) continue;
         const WorldShape& s = c->frame_shape();
-        if (s.bounds_overlap(swept)) out.push_back(&s);
+        if (s.bounds_overlap(swept)) push(s);
     }
 }
 

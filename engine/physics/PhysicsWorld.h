@@ -92,6 +92,15 @@ private:
         bool trigger;
         const GameObject* object;
     };
+    // One candidate of a character move: its frame shape, with what the move's loop reads most
+    // kept side by side.
+    struct Blocker {
+        Vec3 lo, hi;   // the shape's bounds
+        float scale;   // largest magnitude of a bound coordinate
+        float clear;   // the move's distance travelled up to which this one cannot touch
+        bool upright;  // a segment (or point) parallel to world y
+        const WorldShape* shape;
+    };
     struct Pair {
         uint64_t first;  // registration numbers, first < second
         uint64_t second;
@@ -106,8 +115,7 @@ private:
     void find_pairs();
     // The shapes of the colliders that block `body` and whose frame shapes' bounds meet `swept`,
     // in registration order, into `out`.
-    void gather_blockers(const CharacterController& body, const WorldShape& swept,
-                         std::vector<const WorldShape*>& out);
+    void gather_blockers(const CharacterController& body, const WorldShape& swept, std::vector<Blocker>& out);
     bool blocks(const CharacterController& body, const Collider& c) const;
     // Starts the grid of frame `frame` (every collider waiting to be placed) unless it is current.
     void sync_index(int64_t frame);
@@ -119,15 +127,15 @@ private:
     void deliver(Collider& self, Collider& other, size_t pending);
 
     std::vector<Collider*> colliders_;
-    std::vector<Entry> entries_;              // snapshot of the contact pass
-    std::vector<uint32_t> order_;             // entries sorted by their lower x bound
-    std::vector<uint32_t> triggers_;          // the triggers of `order_`, in its order
-    std::vector<Pair> pairs_;                 // overlapping pairs this frame (sorted)
-    std::vector<Pair> contacts_;              // overlapping pairs of the last pass (sorted)
-    std::vector<Pair> entering_;              // pairs to report this frame
-    std::vector<const WorldShape*> scratch_;  // character-move candidates (their frame shapes)
-    std::vector<Collider*> found_;            // grid candidates of one move
-    std::vector<Collider*> slots_;            // collider of each grid slot (null when free)
+    std::vector<Entry> entries_;      // snapshot of the contact pass
+    std::vector<uint32_t> order_;     // entries sorted by their lower x bound
+    std::vector<uint32_t> triggers_;  // the triggers of `order_`, in its order
+    std::vector<Pair> pairs_;         // overlapping pairs this frame (sorted)
+    std::vector<Pair> contacts_;      // overlapping pairs of the last pass (sorted)
+    std::vector<Pair> entering_;      // pairs to report this frame
+    std::vector<Blocker> scratch_;    // character-move candidates
+    std::vector<Collider*> found_;    // grid candidates of one move
+    std::vector<Collider*> slots_;    // collider of each grid slot (null when free)
     std::vector<uint32_t> free_slots_;
     std::vector<Collider*> unindexed_;  // registered colliders the grid does not hold this frame
     BroadPhase grid_;
