@@ -163,7 +163,8 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, Layer
 void PhysicsWorld::sync_index(int64_t frame) {
     if (frame == index_frame_) return;
     index_frame_ = frame;
-    grid_.clear();
+    // Everyone waits to be placed again with the new frame's shape. Their entries stay in the grid
+    // meanwhile: most come back to the same cells, where placing is a change of bounds.
     unindexed_.clear();
     for (Collider* c : colliders_) {
         c->unindexed_at_ = static_cast<int32_t>(unindexed_.size());

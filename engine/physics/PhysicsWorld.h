@@ -16,9 +16,10 @@
 // the start of the frame (after the previous frame's moves).
 //
 // Broad phase. Character moves look for blockers in a grid of the colliders' frame shapes (see
-// Collider::frame_shape) instead of testing every collider; the grid is rebuilt lazily each frame
-// and a body that moves takes its new place in it. The candidates, their shapes and their order are
-// those a test of every collider would give, so switching the grid off changes no result.
+// Collider::frame_shape) instead of testing every collider; a collider takes its place for the
+// frame when a body first needs it, and a body that moves takes its new place in it. The candidates, their
+// shapes and their order are those a test of every collider would give, so switching the grid off changes no
+// result.
 
 #include <cstdint>
 #include <initializer_list>
