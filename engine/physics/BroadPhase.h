@@ -102,8 +102,11 @@ bool BroadPhase::query(Vec3 lo, Vec3 hi, Visit&& visit) {
                 const Entry& e = entries_[slot];
                 // Reported from the first cell the entry shares with the query (a bucket also
                 // holds entries of other cells that hash alike: those fail the cell test).
-                if ((x == std::max(e.span.x0, s.x0)) & (z == std::max(e.span.z0, s.z0)) & meets(e, lo, hi))
-                    visit(slot);
+                const int32_t cx = std::max(e.span.x0, s.x0);
+                const int32_t cz = std::max(e.span.z0, s.z0);
+                const bool first = (x == cx) & (z == cz);
+                const bool overlap = meets(e, lo, hi);
+                if (first & overlap) visit(slot);
             }
         }
     }
