@@ -123,10 +123,14 @@ LayerMask PhysicsWorld::mask_of(std::initializer_list<std::string_view> names) c
     return m;
 }
 
+bool PhysicsWorld::valid_sphere(Vec3 center, float radius) {
+    return finite(center) && std::isfinite(radius) && radius >= 0.0f;
+}
+
 int PhysicsWorld::overlap_sphere(Vec3 center, float radius, LayerMask mask, std::vector<Collider*>& out,
                                  bool includeTriggers) const {
     out.clear();
-    if (!finite(center) || !std::isfinite(radius) || radius < 0.0f) return 0;
+    if (!valid_sphere(center, radius)) return 0;
     WorldShape query = WorldShape::sphere(center, radius);
     for (Collider* c : colliders_) {
         if (!mask.contains(c->layer())) continue;
@@ -201,8 +205,8 @@ void PhysicsWorld::unindex(const Collider* c) {
 
 bool PhysicsWorld::blocks(const CharacterController& body, const Collider& c) const {
     if (&c == &body || c.isTrigger || &c.gameObject() == &body.gameObject()) return false;
-    const int l = c.layer();
-    return body.collisionMask.contains(l) && layers_interact(body.layer(), l);
+    const int l = c.gameObject().layer;
+    return body.collisionMask.contains(l) && layers_interact(body.gameObject().layer, l);
 }
 
 void PhysicsWorld::gather_blockers(const CharacterController& body, const WorldShape& swept,

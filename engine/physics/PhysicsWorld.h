@@ -30,6 +30,7 @@
 #include "engine/core/Scene.h"
 #include "engine/math/Vec.h"
 #include "engine/physics/BroadPhase.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/WorldShape.h"
@@ -47,6 +48,11 @@ public:
     // registration order; triggers are included unless `includeTriggers` is false. Returns the count.
     int overlap_sphere(Vec3 center, float radius, LayerMask mask, std::vector<Collider*>& out,
                        bool includeTriggers = true) const;
+    // The first collider overlap_sphere would list that `accept(const Collider&)` takes, or null;
+    // it stops there instead of testing every collider.
+    template <typename Accept>
+    Collider* overlap_sphere_first(Vec3 center, float radius, LayerMask mask, Accept&& accept,
+                                   bool includeTriggers = true) const;
     // Nearest collider on `mask`'s layers that the ray from `origin` along `direction` enters within
     // `maxDistance`; colliders that contain the origin are not hit; equal distances go to the earlier
     // registration. Returns false (and a cleared `hit`) when nothing is hit.
@@ -111,6 +117,7 @@ private:
         bool same(const Pair& o) const { return first == o.first && second == o.second; }
     };
 
+    static bool valid_sphere(Vec3 center, float radius);
     void add(Collider* c);
     void remove(Collider* c);
     void find_pairs();
@@ -147,5 +154,18 @@ private:
     uint64_t next_registration_ = 1;
     bool delivering_ = false;
 };
+
+template <typename Accept>
+Collider* PhysicsWorld::overlap_sphere_first(Vec3 center, float radius, LayerMask mask, Accept&& accept,
+                                             bool includeTriggers) const {
+    if (!valid_sphere(center, radius)) return nullptr;
+    const WorldShape query = WorldShape::sphere(center, radius);
+    for (Collider* c : colliders_) {
+        if (!mask.contains(c->layer())) continue;
+        if (c->isTrigger && !includeTriggers) continue;
+        if (query.overlaps(c->world_shape()) && accept(static_cast<const Collider&>(*c))) return c;
+    }
+    return nullptr;
+}
 
 }  // namespace engine
