@@ -44,6 +44,7 @@ void PhysicsWorld::add(Collider* c) {
     if (c->world_) return;
     c->world_ = this;
     c->registration_ = next_registration_++;
+    order_fresh_ = false;
     colliders_.push_back(c);
     if (free_slots_.empty()) {
         c->slot_ = static_cast<uint32_t>(slots_.size());
@@ -63,6 +64,7 @@ void PhysicsWorld::add(Collider* c) {
 void PhysicsWorld::remove(Collider* c) {
     if (c->world_ != this) return;
     c->world_ = nullptr;
+    order_fresh_ = false;
     // Registration order is the order of the list: the collider is found by its number.
     auto it = std::lower_bound(colliders_.begin(), colliders_.end(), c->registration_,
                                [](const Collider* x, uint64_t r) { return x->registration_ < r; });
@@ -250,18 +252,44 @@ void PhysicsWorld::gather_blockers(const CharacterController& body, const WorldS
 
 void PhysicsWorld::find_pairs() {
     entries_.clear();
-    order_.clear();
     pairs_.clear();
+    bool ordered = true;  // every key is a number (no NaN), so the order below is total
     for (Collider* c : colliders_) {
         entries_.push_back(Entry{c, c->world_shape(), c->layer(), c->isTrigger, &c->gameObject()});
+        ordered = ordered && !std::isnan(entries_.back().shape.lo.x);
     }
-    for (uint32_t i = 0; i < entries_.size(); ++i) order_.push_back(i);
-    // Sort and sweep along x: only entries whose x ranges overlap are compared.
-    std::sort(order_.begin(), order_.end(), [this](uint32_t l, uint32_t r) {
+    // Sort and sweep along x: only entries whose x ranges overlap are compared. The order is by
+    // lower x bound, then by position in the list: a total order, so any sort gives the same one.
+    auto before = [this](uint32_t l, uint32_t r) {
         float xl = entries_[l].shape.lo.x;
         float xr = entries_[r].shape.lo.x;
         return xl != xr ? xl < xr : l < r;
-    });
+    };
+    // Bodies move little between frames: with the same colliders as in the last pass, last pass's
+    // order is nearly sorted already and an insertion sort finishes it in a few shifts.
+    bool sorted = false;
+    if (ordered && order_fresh_ && order_.size() == entries_.size()) {
+        const size_t n = order_.size();
+        size_t budget = 8 * n + 64;
+        sorted = true;
+        for (size_t i = 1; i < n && sorted; ++i) {
+            const uint32_t k = order_[i];
+            size_t j = i;
+            while (j > 0 && before(k, order_[j - 1])) {
+                order_[j] = order_[j - 1];
+                --j;
+                if (budget-- == 0) break;
+            }
+            order_[j] = k;
+            if (budget == static_cast<size_t>(-1)) sorted = false;
+        }
+    }
+    if (!sorted) {
+        order_.clear();
+        for (uint32_t i = 0; i < entries_.size(); ++i) order_.push_back(i);
+        std::sort(order_.begin(), order_.end(), before);
+    }
+    order_fresh_ = ordered;
     // A pair needs a trigger: a trigger is compared with every entry after it in the sweep, any
     // other entry only with the triggers after it, so each pair is looked at once.
     triggers_.clear();
@@ -348,6 +376,7 @@ void PhysicsWorld::on_scene_closing(Scene&) {
     unindexed_.clear();
     grid_.clear();
     index_frame_ = INT64_MIN;
+    order_fresh_ = false;
     contacts_.clear();
     entering_.clear();
     pairs_.clear();
