@@ -105,13 +105,15 @@ uint8_t CharacterController::Move(Vec3 motion) {
                         continue;
                     }
                 }
-                const WorldShape::Contact ct = other.contact(from, to, r, -step);
+                const WorldShape::Contact ct =
+                    k.segment ? WorldShape::segment_contact(from, to, r, -step, k.a, k.b, k.radius)
+                              : other.contact(from, to, r, -step);
                 if (ct.separation >= skinWidth) {
                     if (quick && k.upright && selfUpright) {
-                        const float dx = from.x - other.a.x;
-                        const float dz = from.z - other.a.z;
+                        const float dx = from.x - k.a.x;
+                        const float dz = from.z - k.a.z;
                         const float apartBy =
-                            std::sqrt(dx * dx + dz * dz) - r - other.radius - touchGap - tolerance;
+                            std::sqrt(dx * dx + dz * dz) - r - k.radius - touchGap - tolerance;
                         k.clear = travelled + apartBy * shrink;
                     }
                     continue;

@@ -190,8 +190,12 @@ void PhysicsWorld::forget_unindexed(Collider* c) {
 
 void PhysicsWorld::index(Collider* c) {
     forget_unindexed(c);
-    const WorldShape& s = c->frame_shape();
-    grid_.insert(c->slot_, s.lo, s.hi);
+    // Its shape of this frame, as frame_shape() gives it (index_frame_ is the frame now).
+    if (c->shape_frame_ != index_frame_) {
+        c->shape_ = c->world_shape();
+        c->shape_frame_ = index_frame_;
+    }
+    grid_.insert(c->slot_, c->shape_.lo, c->shape_.hi);
 }
 
 void PhysicsWorld::unindex(const Collider* c) {
@@ -215,8 +219,10 @@ void PhysicsWorld::gather_blockers(const CharacterController& body, const WorldS
                                    std::vector<Blocker>& out) {
     out.clear();
     auto push = [&out](const WorldShape& s) {
-        const bool upright = s.kind == WorldShape::Kind::Segment && s.a.x == s.b.x && s.a.z == s.b.z;
-        out.push_back(Blocker{s.lo, s.hi, largest_magnitude(s.lo, s.hi), -1.0f, upright, &s});
+        const bool segment = s.kind == WorldShape::Kind::Segment;
+        const bool upright = segment && s.a.x == s.b.x && s.a.z == s.b.z;
+        out.push_back(Blocker{s.lo, s.hi, largest_magnitude(s.lo, s.hi), -1.0f, s.a, s.b, s.radius, segment,
+                              upright, &s});
     };
     if (broad_phase_) {
         sync_index(body.scene().time().frameCount);

@@ -105,6 +105,9 @@ private:
         Vec3 lo, hi;   // the shape's bounds
         float scale;   // largest magnitude of a bound coordinate
         float clear;   // the move's distance travelled up to which this one cannot touch
+        Vec3 a, b;     // a segment's ends (a box's centre)
+        float radius;  // a segment's radius
+        bool segment;  // a sphere or capsule (otherwise a box)
         bool upright;  // a segment (or point) parallel to world y
         const WorldShape* shape;
     };

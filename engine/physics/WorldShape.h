@@ -100,6 +100,9 @@ struct WorldShape {
     // Gap and push-out direction of the capsule `from`-`to` of radius `r` against this shape;
     // `fallback` is the push direction when the cores coincide.
     Contact contact(Vec3 from, Vec3 to, float r, Vec3 fallback) const;
+    // contact() of the segment shape `a`-`b` of radius `radius` (for callers that keep the
+    // segment's data apart from the shape).
+    static Contact segment_contact(Vec3 from, Vec3 to, float r, Vec3 fallback, Vec3 a, Vec3 b, float radius);
     // A cheap bounds test: true only when the capsule `from`-`to` of radius `r` is certainly more
     // than `gap` (>= 0) away from this shape, with room for rounding, so that contact() would
     // report a separation of at least `gap`. False when unsure.
@@ -120,8 +123,8 @@ private:
     bool box_box(const WorldShape& o) const;
 };
 
-inline WorldShape::Contact WorldShape::contact(Vec3 from, Vec3 to, float r, Vec3 fallback) const {
-    if (kind == Kind::Box) return box_contact(from, to, r);
+inline WorldShape::Contact WorldShape::segment_contact(Vec3 from, Vec3 to, float r, Vec3 fallback, Vec3 a,
+                                                       Vec3 b, float radius) {
     Contact c;
     Vec3 onCapsule;
     Vec3 onMine;
@@ -135,6 +138,11 @@ inline WorldShape::Contact WorldShape::contact(Vec3 from, Vec3 to, float r, Vec3
     }
     c.separation = d - r - radius;
     return c;
+}
+
+inline WorldShape::Contact WorldShape::contact(Vec3 from, Vec3 to, float r, Vec3 fallback) const {
+    if (kind == Kind::Box) return box_contact(from, to, r);
+    return segment_contact(from, to, r, fallback, a, b, radius);
 }
 
 inline bool WorldShape::apart(Vec3 from, Vec3 to, float r, float gap) const {
