@@ -87,9 +87,16 @@ uint8_t CharacterController::Move(Vec3 motion) {
         offset += step;
         travelled += stepLength;
         place();
+        // A pass that has not pushed by the last candidate that pushed in the previous pass stands
+        // where that pass ended: the candidates after it were tested there and would tell the same
+        // (no push, flags already taken), so the pass ends without pushing.
+        size_t lastPushed = candidates.size();
         for (int it = 0; it < kResolveIterations; ++it) {
             bool pushed = false;
-            for (PhysicsWorld::Blocker& k : candidates) {
+            const size_t testUpTo = lastPushed;
+            for (size_t n = 0; n < candidates.size(); ++n) {
+                if (quick && !pushed && n > testUpTo) break;
+                PhysicsWorld::Blocker& k = candidates[n];
                 const WorldShape& other = *k.shape;
                 float tolerance = 0.0f;
                 if (quick) {
@@ -131,6 +138,7 @@ uint8_t CharacterController::Move(Vec3 motion) {
                     travelled += std::fabs(push.x) + std::fabs(push.y) + std::fabs(push.z);
                     place();
                     pushed = true;
+                    lastPushed = n;
                 }
             }
             if (!pushed) break;
