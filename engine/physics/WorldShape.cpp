@@ -31,16 +31,6 @@ WorldShape WorldShape::sphere(Vec3 center, float radius) {
     return capsule(center, center, radius);
 }
 
-WorldShape WorldShape::capsule(Vec3 from, Vec3 to, float radius) {
-    WorldShape s;
-    s.kind = Kind::Segment;
-    s.a = from;
-    s.b = to;
-    s.radius = std::max(radius, 0.0f);
-    s.update_bounds();
-    return s;
-}
-
 WorldShape WorldShape::box(Vec3 center, Vec3 axisX, Vec3 axisY, Vec3 axisZ, Vec3 halfExtents) {
     WorldShape s;
     s.kind = Kind::Box;
@@ -56,9 +46,7 @@ WorldShape WorldShape::box(Vec3 center, Vec3 axisX, Vec3 axisY, Vec3 axisZ, Vec3
 
 void WorldShape::update_bounds() {
     if (kind == Kind::Segment) {
-        Vec3 r{radius, radius, radius};
-        lo = Vec3{std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)} - r;
-        hi = Vec3{std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)} + r;
+        segment_bounds();
         return;
     }
     Vec3 ext{};

@@ -114,6 +114,7 @@ private:
     // contact() against a box (never needs the fallback: a core inside leaves through a face).
     Contact box_contact(Vec3 from, Vec3 to, float r) const;
     void update_bounds();
+    void segment_bounds();
     Vec3 to_local(Vec3 p) const;
     Vec3 clamp_local(Vec3 local) const;
     Vec3 to_world(Vec3 local) const;
@@ -122,6 +123,22 @@ private:
     float segment_distance(Vec3 p, Vec3 q, float& t, Vec3& onSegment, Vec3& onBox) const;
     bool box_box(const WorldShape& o) const;
 };
+
+inline void WorldShape::segment_bounds() {
+    Vec3 r{radius, radius, radius};
+    lo = Vec3{std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)} - r;
+    hi = Vec3{std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)} + r;
+}
+
+inline WorldShape WorldShape::capsule(Vec3 from, Vec3 to, float radius) {
+    WorldShape s;
+    s.kind = Kind::Segment;
+    s.a = from;
+    s.b = to;
+    s.radius = std::max(radius, 0.0f);
+    s.segment_bounds();
+    return s;
+}
 
 inline WorldShape::Contact WorldShape::segment_contact(Vec3 from, Vec3 to, float r, Vec3 fallback, Vec3 a,
                                                        Vec3 b, float radius) {
