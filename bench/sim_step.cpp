@@ -1,12 +1,15 @@
 // Cost of one simulation step of a run with 50, 150, 300 and 1,000 live enemies (with the arrows,
 // hits, coins and pop-ups they cause), and of a whole seeded sim run played by the bot. The step
 // benchmark also reports the median and 99th percentile of the single steps (p50_us, p99_us) and
-// its cost per live enemy, so the growth with the crowd can be read off directly.
+// its cost per live enemy, so the growth with the crowd can be read off directly. The same
+// percentiles of the thread's CPU time per step (cpu_p50_us, cpu_p99_us) leave out the time the
+// thread was not running, which on a shared machine otherwise dominates the tail.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -31,15 +34,25 @@ void BM_SimulationStep(benchmark::State& state) {
         }
         std::vector<double> steps;
         steps.reserve(1 << 20);
+        std::vector<double> cpuSteps;
+        cpuSteps.reserve(1 << 20);
+        auto threadCpu = [] {
+            timespec ts{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+            return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) * 1e-3;
+        };
         const uint64_t allocs0 = qvtest::allocation_count();
         int64_t frames = 0;
         for (auto _ : state) {
             run.top_up(target);
+            const double c0 = threadCpu();
             const auto t0 = std::chrono::steady_clock::now();
             run.scene().Step();
             const auto t1 = std::chrono::steady_clock::now();
+            const double c1 = threadCpu();
             if (steps.size() < steps.capacity())
                 steps.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+            if (cpuSteps.size() < cpuSteps.capacity()) cpuSteps.push_back(c1 - c0);
             ++frames;
         }
         if (!steps.empty()) {
@@ -50,6 +63,14 @@ void BM_SimulationStep(benchmark::State& state) {
             state.counters["p50_us"] = pct(0.50);
             state.counters["p99_us"] = pct(0.99);
             state.counters["us_per_enemy"] = pct(0.50) / static_cast<double>(std::max(1, run.live()));
+        }
+        if (!cpuSteps.empty()) {
+            std::sort(cpuSteps.begin(), cpuSteps.end());
+            auto pct = [&cpuSteps](double p) {
+                return cpuSteps[static_cast<size_t>(p * static_cast<double>(cpuSteps.size() - 1))];
+            };
+            state.counters["cpu_p50_us"] = pct(0.50);
+            state.counters["cpu_p99_us"] = pct(0.99);
         }
         state.counters["live_enemies"] = run.live();
         state.counters["allocs_per_step"] =

@@ -74,10 +74,6 @@ UIInGame* Hud() {
 
 }  // namespace
 
-void Player::Awake() {
-    found_.reserve(64);
-}
-
 void Player::OnDestroy() {
     // Arrows still in flight would call back into this archer when they land.
     for (Flight& f : flights_) {
@@ -183,16 +179,14 @@ void Player::Update() {
 void Player::CheckEnemy() {
     engine::GameObject* centre = m_PointCheckEnemy.get();
     const Vec3 at = centre ? centre->transform().position() : transform().position();
-    scene().system<engine::PhysicsWorld>().overlap_sphere(at, RangeAttack, m_Layer, found_);
-    for (engine::Collider* c : found_) {
-        if (c->transform().IsChildOf(transform())) continue;  // the archer's own body
-        if (isTarget) {
-            m_Target = &c->gameObject();
-            TakeAim();
-        }
-        break;
+    // The first enemy in range (the archer's own body excepted).
+    engine::Collider* c = scene().system<engine::PhysicsWorld>().overlap_sphere_first(
+        at, RangeAttack, m_Layer,
+        [this](const engine::Collider& other) { return !other.transform().IsChildOf(transform()); });
+    if (c && isTarget) {
+        m_Target = &c->gameObject();
+        TakeAim();
     }
-    found_.clear();
 }
 
 void Player::TakeAim() {

@@ -98,8 +98,6 @@ public:
     // Stored, upgraded and shown; no rule of play reads it.
     int ExperiencePerLevel = 3;
 
-    // Life cycle.
-    void Awake() override;
     // Lands no arrow on a destroyed archer.
     void OnDestroy() override;
     // The archer's per-frame loop.
@@ -184,7 +182,6 @@ private:
     // Plays an effect through the audio manager.
     void PlayOneShot(std::string_view name, float volume);
 
-    std::vector<engine::Collider*> found_;
     std::array<Flight, kMaxFlights> flights_{};
     int nextFlight_ = 0;
     int64_t arrivedArrows_ = 0;

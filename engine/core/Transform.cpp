@@ -88,14 +88,6 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     owner_.hierarchy_changed(wasActive);
 }
 
-Vec3 Transform::position() const {
-    Vec3 p = localPosition;
-    for (const Transform* t = parent_; t; t = t->parent_) {
-        p = t->localRotation * Vec3::Scale(t->localScale, p) + t->localPosition;
-    }
-    return p;
-}
-
 void Transform::setPosition(Vec3 p) {
     localPosition = parent_ ? parent_->InverseTransformPoint(p) : p;
 }
@@ -108,17 +100,6 @@ Quat Transform::rotation() const {
 
 void Transform::setRotation(Quat q) {
     localRotation = parent_ ? (parent_->rotation().inverse() * q).normalized() : q;
-}
-
-Vec3 Transform::lossyScale() const {
-    Vec3 s = localScale;
-    for (const Transform* t = parent_; t; t = t->parent_) s = Vec3::Scale(s, t->localScale);
-    return s;
-}
-
-Vec3 Transform::TransformPoint(Vec3 local) const {
-    Vec3 p = localRotation * Vec3::Scale(localScale, local) + localPosition;
-    return parent_ ? parent_->TransformPoint(p) : p;
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {

@@ -70,4 +70,28 @@ private:
     std::vector<Transform*> children_;
 };
 
+// The world-pose reads are inline: physics asks for them many times a frame.
+inline Vec3 Transform::position() const {
+    Vec3 p = localPosition;
+    for (const Transform* t = parent_; t; t = t->parent_) {
+        p = t->localRotation * Vec3::Scale(t->localScale, p) + t->localPosition;
+    }
+    return p;
+}
+
+inline Vec3 Transform::lossyScale() const {
+    Vec3 s = localScale;
+    for (const Transform* t = parent_; t; t = t->parent_) s = Vec3::Scale(s, t->localScale);
+    return s;
+}
+
+inline Vec3 Transform::TransformPoint(Vec3 local) const {
+    // Up the parent chain: each parent maps the point from its child's space into its own.
+    Vec3 p = localRotation * Vec3::Scale(localScale, local) + localPosition;
+    for (const Transform* t = parent_; t; t = t->parent_) {
+        p = t->localRotation * Vec3::Scale(t->localScale, p) + t->localPosition;
+    }
+    return p;
+}
+
 }  // namespace engine

@@ -16,35 +16,27 @@ int32_t cell_of(float v) {
 
 }  // namespace
 
-BroadPhase::BroadPhase() : heads_(kBuckets, -1) {
-    nodes_.reserve(4096);
+BroadPhase::BroadPhase() : buckets_(kBuckets, Bucket{}), listed_(kBuckets, 0u) {
     used_.reserve(kBuckets);
     large_.reserve(64);
     reserve_slots(1024);
 }
 
 void BroadPhase::reserve_slots(uint32_t count) {
-    if (count <= versions_.size()) return;
-    versions_.resize(count, 0u);
-    marks_.resize(count, 0u);
-    spans_.resize(count, Span{0, 0, -1, -1});
-    bounds_.resize(count, Bounds{});
-    first_.resize(count, 0u);
-    present_.resize(count, 0u);
+    if (count <= entries_.size()) return;
+    entries_.resize(count, Entry{{}, {}, Span{0, 0, -1, -1}, 0u, Where::Absent});
+    // Every slot may be large at once: the list never grows during play.
+    if (large_.capacity() < entries_.size()) large_.reserve(entries_.size());
 }
 
 void BroadPhase::clear() {
-    for (uint32_t b : used_) heads_[b] = -1;
+    for (uint32_t b : used_) {
+        buckets_[b].count = 0;
+        listed_[b] = 0;
+    }
     used_.clear();
-    for (const Node& n : nodes_) {
-        if (live(n)) present_[n.slot] = 0;
-    }
-    for (const Node& n : large_) {
-        if (live(n)) present_[n.slot] = 0;
-    }
-    nodes_.clear();
     large_.clear();
-    live_nodes_ = 0;
+    for (Entry& e : entries_) e.where = Where::Absent;
 }
 
 bool BroadPhase::span_of(Vec3 lo, Vec3 hi, int32_t maxCells, Span& out) {
@@ -62,76 +54,98 @@ bool BroadPhase::span_of(Vec3 lo, Vec3 hi, int32_t maxCells, Span& out) {
     return cells <= maxCells;
 }
 
-void BroadPhase::link(uint32_t slot) {
-    const Span& s = spans_[slot];
-    const uint32_t version = versions_[slot];
-    const Bounds& bounds = bounds_[slot];
-    if (s.x0 > s.x1) {
-        first_[slot] = static_cast<uint32_t>(large_.size());
-        large_.push_back(Node{slot, version, -1, bounds.lo, bounds.hi});
-        ++live_nodes_;
-        return;
-    }
-    // A slot's nodes sit side by side, so a move within the same cells updates them in one run.
-    first_[slot] = static_cast<uint32_t>(nodes_.size());
-    for (int32_t z = s.z0; z <= s.z1; ++z) {
-        for (int32_t x = s.x0; x <= s.x1; ++x) {
-            const uint32_t b = bucket(x, z);
-            int32_t& head = heads_[b];
-            if (head < 0) used_.push_back(b);
-            nodes_.push_back(Node{slot, version, head, bounds.lo, bounds.hi});
-            head = static_cast<int32_t>(nodes_.size() - 1);
-            ++live_nodes_;
+bool BroadPhase::drop_from(Bucket& b, uint32_t slot) {
+    for (uint32_t i = 0; i < b.count; ++i) {
+        if (b.slots[i] == slot) {
+            b.slots[i] = b.slots[--b.count];
+            return true;
         }
     }
+    return false;
+}
+
+void BroadPhase::unlink(uint32_t slot, const Span& s) {
+    for (int32_t z = s.z0; z <= s.z1; ++z) {
+        for (int32_t x = s.x0; x <= s.x1; ++x) drop_from(buckets_[bucket(x, z)], slot);
+    }
+}
+
+bool BroadPhase::link(uint32_t slot) {
+    const Span s = entries_[slot].span;
+    for (int32_t z = s.z0; z <= s.z1; ++z) {
+        for (int32_t x = s.x0; x <= s.x1; ++x) {
+            const uint32_t bi = bucket(x, z);
+            Bucket& b = buckets_[bi];
+            // Two cells of one entry may hash alike: the bucket holds it once.
+            bool there = false;
+            for (uint32_t i = 0; i < b.count && !there; ++i) there = b.slots[i] == slot;
+            if (there) continue;
+            if (b.count == kBucketSlots) {
+                // Full: take back what was added (only up to this cell) and report failure.
+                const Span done{s.x0, s.z0, s.x1, z - 1};
+                unlink(slot, done);
+                for (int32_t x2 = s.x0; x2 < x; ++x2) drop_from(buckets_[bucket(x2, z)], slot);
+                return false;
+            }
+            b.slots[b.count++] = slot;
+            if (!listed_[bi]) {
+                listed_[bi] = 1;
+                used_.push_back(bi);
+            }
+        }
+    }
+    return true;
+}
+
+void BroadPhase::make_large(uint32_t slot) {
+    Entry& e = entries_[slot];
+    e.span = Span{0, 0, -1, -1};
+    e.where = Where::Large;
+    e.largeAt = static_cast<uint32_t>(large_.size());
+    large_.push_back(slot);
 }
 
 void BroadPhase::insert(uint32_t slot, Vec3 lo, Vec3 hi) {
     reserve_slots(slot + 1);
     Span s{};
-    if (!span_of(lo, hi, kMaxCellsPerEntry, s)) s = Span{0, 0, -1, -1};
-    bounds_[slot] = Bounds{lo, hi};
-    if (present_[slot]) {
-        const Span& was = spans_[slot];
-        // Still in the same cells (the usual small step): its nodes stay, with the new bounds.
-        if (was.x0 == s.x0 && was.z0 == s.z0 && was.x1 == s.x1 && was.z1 == s.z1) {
-            const bool large = s.x0 > s.x1;
-            const size_t count =
-                large ? 1 : static_cast<size_t>(s.x1 - s.x0 + 1) * static_cast<size_t>(s.z1 - s.z0 + 1);
-            Node* n = (large ? large_.data() : nodes_.data()) + first_[slot];
-            for (size_t k = 0; k < count; ++k) {
-                n[k].lo = lo;
-                n[k].hi = hi;
-            }
-            return;
-        }
-        erase(slot);
+    const bool inCells = span_of(lo, hi, kMaxCellsPerEntry, s);
+    Entry& e = entries_[slot];
+    // Still in the same cells (the usual small step): only the bounds change.
+    if (e.where == Where::Cells && inCells && e.span.x0 == s.x0 && e.span.z0 == s.z0 && e.span.x1 == s.x1 &&
+        e.span.z1 == s.z1) {
+        e.lo = lo;
+        e.hi = hi;
+        return;
     }
-    spans_[slot] = s;
-    present_[slot] = 1;
-    link(slot);
-    // Replaced copies pile up while bodies move within a frame: rebuild once they dominate.
-    if (nodes_.size() + large_.size() > 4 * live_nodes_ + 4096) compact();
+    if (e.where == Where::Large && !inCells) {
+        e.lo = lo;
+        e.hi = hi;
+        return;
+    }
+    erase(slot);
+    e.lo = lo;
+    e.hi = hi;
+    if (inCells) {
+        e.span = s;
+        e.where = Where::Cells;
+        if (link(slot)) return;
+    }
+    make_large(slot);
 }
 
 void BroadPhase::erase(uint32_t slot) {
-    if (slot >= present_.size() || !present_[slot]) return;
-    present_[slot] = 0;
-    const Span& s = spans_[slot];
-    live_nodes_ -=
-        s.x0 > s.x1 ? 1 : static_cast<size_t>(s.x1 - s.x0 + 1) * static_cast<size_t>(s.z1 - s.z0 + 1);
-    ++versions_[slot];
-}
-
-void BroadPhase::compact() {
-    for (uint32_t b : used_) heads_[b] = -1;
-    used_.clear();
-    nodes_.clear();
-    large_.clear();
-    live_nodes_ = 0;
-    for (uint32_t slot = 0; slot < present_.size(); ++slot) {
-        if (present_[slot]) link(slot);
+    if (slot >= entries_.size()) return;
+    Entry& e = entries_[slot];
+    if (e.where == Where::Cells) {
+        unlink(slot, e.span);
+    } else if (e.where == Where::Large) {
+        const uint32_t last = large_.back();
+        large_[e.largeAt] = last;
+        entries_[last].largeAt = e.largeAt;
+        large_.pop_back();
     }
+    e.where = Where::Absent;
+    e.span = Span{0, 0, -1, -1};
 }
 
 }  // namespace engine

@@ -33,7 +33,7 @@ uint8_t CharacterController::Move(Vec3 motion) {
         !std::isfinite(motion.z)) {
         return flags_;
     }
-    PhysicsWorld& world = scene().system<PhysicsWorld>();
+    PhysicsWorld& world = physics_world() ? *physics_world() : scene().system<PhysicsWorld>();
     const WorldShape self = world_shape();
     const float r = self.radius;
     const float len = motion.magnitude();
@@ -50,25 +50,81 @@ uint8_t CharacterController::Move(Vec3 motion) {
     swept.hi = Vec3{std::max(self.hi.x, self.hi.x + motion.x), std::max(self.hi.y, self.hi.y + motion.y),
                     std::max(self.hi.z, self.hi.z + motion.z)} +
                Vec3{margin, margin, margin};
-    std::vector<const WorldShape*>& candidates = world.scratch_;
+    std::vector<PhysicsWorld::Blocker>& candidates = world.scratch_;
     world.gather_blockers(*this, swept, candidates);
 
     const float touchGap = std::max(skinWidth, 0.0f);
     const bool quick = world.broad_phase();
+    // Skipping. A candidate is skipped where the exact test would certainly find no touch:
+    // - its bounds are apart from the capsule's by more than the touch gap, with room for rounding
+    //   (the distance between the bounds is a lower bound of the distance between the shapes, and
+    //   the contact test computes that distance to within a few units in the last place of the
+    //   coordinates, far inside the tolerance);
+    // - once found clear by some distance, it stays clear until the capsule has travelled that far
+    //   (the sum of the absolute components of every change of the offset bounds its length).
+    //   Upright capsules and spheres are at least as far apart as their axes are on the ground.
+    const float shrink = 1.0f - 1e-3f;  // each found clearance is trusted a little less than found
+    const bool selfUpright = self.a.x == self.b.x && self.a.z == self.b.z;
     Vec3 offset{};
+    Vec3 from = self.a;
+    Vec3 to = self.b;
+    Vec3 clo{};
+    Vec3 chi{};
+    float cscale = 0.0f;
+    auto place = [&] {
+        from = self.a + offset;
+        to = self.b + offset;
+        clo = Vec3{std::min(from.x, to.x) - r, std::min(from.y, to.y) - r, std::min(from.z, to.z) - r};
+        chi = Vec3{std::max(from.x, to.x) + r, std::max(from.y, to.y) + r, std::max(from.z, to.z) + r};
+        cscale = std::max(std::max(std::max(std::fabs(clo.x), std::fabs(clo.y)),
+                                   std::max(std::fabs(clo.z), std::fabs(chi.x))),
+                          std::max(std::fabs(chi.y), std::fabs(chi.z)));
+    };
+    const float stepLength = std::fabs(step.x) + std::fabs(step.y) + std::fabs(step.z);
+    float travelled = 0.0f;
     uint8_t flags = None;
     for (int i = 0; i < steps; ++i) {
         offset += step;
+        travelled += stepLength;
+        place();
+        // A pass that has not pushed by the last candidate that pushed in the previous pass stands
+        // where that pass ended: the candidates after it were tested there and would tell the same
+        // (no push, flags already taken), so the pass ends without pushing.
+        size_t lastPushed = candidates.size();
         for (int it = 0; it < kResolveIterations; ++it) {
             bool pushed = false;
-            for (const WorldShape* shape : candidates) {
-                const WorldShape& other = *shape;
-                Vec3 from = self.a + offset;
-                Vec3 to = self.b + offset;
-                // Far from this one: the exact test would find no touch either.
-                if (quick && other.apart(from, to, r, touchGap)) continue;
-                WorldShape::Contact ct = other.contact(from, to, r, -step);
-                if (ct.separation >= skinWidth) continue;
+            const size_t testUpTo = lastPushed;
+            for (size_t n = 0; n < candidates.size(); ++n) {
+                if (quick && !pushed && n > testUpTo) break;
+                PhysicsWorld::Blocker& k = candidates[n];
+                const WorldShape& other = *k.shape;
+                float tolerance = 0.0f;
+                if (quick) {
+                    if (travelled < k.clear) continue;
+                    const float gx = std::max(std::max(k.lo.x - chi.x, clo.x - k.hi.x), 0.0f);
+                    const float gy = std::max(std::max(k.lo.y - chi.y, clo.y - k.hi.y), 0.0f);
+                    const float gz = std::max(std::max(k.lo.z - chi.z, clo.z - k.hi.z), 0.0f);
+                    tolerance = 1e-4f * (1.0f + std::max(cscale, k.scale));
+                    const float limit = touchGap + tolerance;
+                    const float g2 = gx * gx + gy * gy + gz * gz;
+                    if (g2 > limit * limit) {
+                        k.clear = travelled + (std::sqrt(g2) - limit - 0.1f * tolerance) * shrink;
+                        continue;
+                    }
+                }
+                const WorldShape::Contact ct =
+                    k.segment ? WorldShape::segment_contact(from, to, r, -step, k.a, k.b, k.radius)
+                              : other.contact(from, to, r, -step);
+                if (ct.separation >= skinWidth) {
+                    if (quick && k.upright && selfUpright) {
+                        const float dx = from.x - k.a.x;
+                        const float dz = from.z - k.a.z;
+                        const float apartBy =
+                            std::sqrt(dx * dx + dz * dz) - r - k.radius - touchGap - tolerance;
+                        k.clear = travelled + apartBy * shrink;
+                    }
+                    continue;
+                }
                 if (ct.normal.y > 0.7f) {
                     flags |= Below;
                 } else if (ct.normal.y < -0.7f) {
@@ -77,8 +133,12 @@ uint8_t CharacterController::Move(Vec3 motion) {
                     flags |= Sides;
                 }
                 if (ct.separation < 0.0f) {
-                    offset += ct.normal * (-ct.separation);
+                    const Vec3 push = ct.normal * (-ct.separation);
+                    offset += push;
+                    travelled += std::fabs(push.x) + std::fabs(push.y) + std::fabs(push.z);
+                    place();
                     pushed = true;
+                    lastPushed = n;
                 }
             }
             if (!pushed) break;

@@ -41,6 +41,10 @@ public:
     void OnDisable() final;
     bool wants_update() const override { return false; }
 
+protected:
+    // The world the collider is registered with, or null.
+    PhysicsWorld* physics_world() const { return world_; }
+
 private:
     friend class PhysicsWorld;
     PhysicsWorld* world_ = nullptr;

@@ -15,6 +15,12 @@ bool finite(Vec3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+float largest_magnitude(Vec3 l, Vec3 h) {
+    return std::max(
+        std::max(std::max(std::fabs(l.x), std::fabs(l.y)), std::max(std::fabs(l.z), std::fabs(h.x))),
+        std::max(std::fabs(h.y), std::fabs(h.z)));
+}
+
 }  // namespace
 
 PhysicsWorld::PhysicsWorld() {
@@ -38,6 +44,7 @@ void PhysicsWorld::add(Collider* c) {
     if (c->world_) return;
     c->world_ = this;
     c->registration_ = next_registration_++;
+    order_fresh_ = false;
     colliders_.push_back(c);
     if (free_slots_.empty()) {
         c->slot_ = static_cast<uint32_t>(slots_.size());
@@ -57,6 +64,7 @@ void PhysicsWorld::add(Collider* c) {
 void PhysicsWorld::remove(Collider* c) {
     if (c->world_ != this) return;
     c->world_ = nullptr;
+    order_fresh_ = false;
     // Registration order is the order of the list: the collider is found by its number.
     auto it = std::lower_bound(colliders_.begin(), colliders_.end(), c->registration_,
                                [](const Collider* x, uint64_t r) { return x->registration_ < r; });
@@ -117,10 +125,14 @@ LayerMask PhysicsWorld::mask_of(std::initializer_list<std::string_view> names) c
     return m;
 }
 
+bool PhysicsWorld::valid_sphere(Vec3 center, float radius) {
+    return finite(center) && std::isfinite(radius) && radius >= 0.0f;
+}
+
 int PhysicsWorld::overlap_sphere(Vec3 center, float radius, LayerMask mask, std::vector<Collider*>& out,
                                  bool includeTriggers) const {
     out.clear();
-    if (!finite(center) || !std::isfinite(radius) || radius < 0.0f) return 0;
+    if (!valid_sphere(center, radius)) return 0;
     WorldShape query = WorldShape::sphere(center, radius);
     for (Collider* c : colliders_) {
         if (!mask.contains(c->layer())) continue;
@@ -157,7 +169,8 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, Layer
 void PhysicsWorld::sync_index(int64_t frame) {
     if (frame == index_frame_) return;
     index_frame_ = frame;
-    grid_.clear();
+    // Everyone waits to be placed again with the new frame's shape. Their entries stay in the grid
+    // meanwhile: most come back to the same cells, where placing is a change of bounds.
     unindexed_.clear();
     for (Collider* c : colliders_) {
         c->unindexed_at_ = static_cast<int32_t>(unindexed_.size());
@@ -177,8 +190,12 @@ void PhysicsWorld::forget_unindexed(Collider* c) {
 
 void PhysicsWorld::index(Collider* c) {
     forget_unindexed(c);
-    const WorldShape& s = c->frame_shape();
-    grid_.insert(c->slot_, s.lo, s.hi);
+    // Its shape of this frame, as frame_shape() gives it (index_frame_ is the frame now).
+    if (c->shape_frame_ != index_frame_) {
+        c->shape_ = c->world_shape();
+        c->shape_frame_ = index_frame_;
+    }
+    grid_.insert(c->slot_, c->shape_.lo, c->shape_.hi);
 }
 
 void PhysicsWorld::unindex(const Collider* c) {
@@ -194,13 +211,19 @@ void PhysicsWorld::unindex(const Collider* c) {
 
 bool PhysicsWorld::blocks(const CharacterController& body, const Collider& c) const {
     if (&c == &body || c.isTrigger || &c.gameObject() == &body.gameObject()) return false;
-    const int l = c.layer();
-    return body.collisionMask.contains(l) && layers_interact(body.layer(), l);
+    const int l = c.gameObject().layer;
+    return body.collisionMask.contains(l) && layers_interact(body.gameObject().layer, l);
 }
 
 void PhysicsWorld::gather_blockers(const CharacterController& body, const WorldShape& swept,
-                                   std::vector<const WorldShape*>& out) {
+                                   std::vector<Blocker>& out) {
     out.clear();
+    auto push = [&out](const WorldShape& s) {
+        const bool segment = s.kind == WorldShape::Kind::Segment;
+        const bool upright = segment && s.a.x == s.b.x && s.a.z == s.b.z;
+        out.push_back(Blocker{s.lo, s.hi, largest_magnitude(s.lo, s.hi), -1.0f, s.a, s.b, s.radius, segment,
+                              upright, &s});
+    };
     if (broad_phase_) {
         sync_index(body.scene().time().frameCount);
         // Every collider a full test would ask for its frame shape is asked now, as that test would
@@ -219,31 +242,60 @@ void PhysicsWorld::gather_blockers(const CharacterController& body, const WorldS
             std::sort(found_.begin(), found_.end(), [](const Collider* l, const Collider* r) {
                 return l->registration_ < r->registration_;
             });
-            for (const Collider* c : found_) out.push_back(&c->frame_shape());
+            // Each of them was placed with its shape of this frame (kept unless it moved since,
+            // and then it was placed again above).
+            for (const Collider* c : found_)
+                push(c->shape_frame_ == index_frame_ ? c->shape_ : c->frame_shape());
             return;
         }
     }
     for (const Collider* c : colliders_) {
         if (!blocks(body, *c)) continue;
         const WorldShape& s = c->frame_shape();
-        if (s.bounds_overlap(swept)) out.push_back(&s);
+        if (s.bounds_overlap(swept)) push(s);
     }
 }
 
 void PhysicsWorld::find_pairs() {
     entries_.clear();
-    order_.clear();
     pairs_.clear();
+    bool ordered = true;  // every key is a number (no NaN), so the order below is total
     for (Collider* c : colliders_) {
         entries_.push_back(Entry{c, c->world_shape(), c->layer(), c->isTrigger, &c->gameObject()});
+        ordered = ordered && !std::isnan(entries_.back().shape.lo.x);
     }
-    for (uint32_t i = 0; i < entries_.size(); ++i) order_.push_back(i);
-    // Sort and sweep along x: only entries whose x ranges overlap are compared.
-    std::sort(order_.begin(), order_.end(), [this](uint32_t l, uint32_t r) {
+    // Sort and sweep along x: only entries whose x ranges overlap are compared. The order is by
+    // lower x bound, then by position in the list: a total order, so any sort gives the same one.
+    auto before = [this](uint32_t l, uint32_t r) {
         float xl = entries_[l].shape.lo.x;
         float xr = entries_[r].shape.lo.x;
         return xl != xr ? xl < xr : l < r;
-    });
+    };
+    // Bodies move little between frames: with the same colliders as in the last pass, last pass's
+    // order is nearly sorted already and an insertion sort finishes it in a few shifts.
+    bool sorted = false;
+    if (ordered && order_fresh_ && order_.size() == entries_.size()) {
+        const size_t n = order_.size();
+        size_t budget = 8 * n + 64;
+        sorted = true;
+        for (size_t i = 1; i < n && sorted; ++i) {
+            const uint32_t k = order_[i];
+            size_t j = i;
+            while (j > 0 && before(k, order_[j - 1])) {
+                order_[j] = order_[j - 1];
+                --j;
+                if (budget-- == 0) break;
+            }
+            order_[j] = k;
+            if (budget == static_cast<size_t>(-1)) sorted = false;
+        }
+    }
+    if (!sorted) {
+        order_.clear();
+        for (uint32_t i = 0; i < entries_.size(); ++i) order_.push_back(i);
+        std::sort(order_.begin(), order_.end(), before);
+    }
+    order_fresh_ = ordered;
     // A pair needs a trigger: a trigger is compared with every entry after it in the sweep, any
     // other entry only with the triggers after it, so each pair is looked at once.
     triggers_.clear();
@@ -330,6 +382,7 @@ void PhysicsWorld::on_scene_closing(Scene&) {
     unindexed_.clear();
     grid_.clear();
     index_frame_ = INT64_MIN;
+    order_fresh_ = false;
     contacts_.clear();
     entering_.clear();
     pairs_.clear();

@@ -16,9 +16,10 @@
 // the start of the frame (after the previous frame's moves).
 //
 // Broad phase. Character moves look for blockers in a grid of the colliders' frame shapes (see
-// Collider::frame_shape) instead of testing every collider; the grid is rebuilt lazily each frame
-// and a body that moves takes its new place in it. The candidates, their shapes and their order are
-// those a test of every collider would give, so switching the grid off changes no result.
+// Collider::frame_shape) instead of testing every collider; a collider takes its place for the
+// frame when a body first needs it, and a body that moves takes its new place in it. The candidates, their
+// shapes and their order are those a test of every collider would give, so switching the grid off changes no
+// result.
 
 #include <cstdint>
 #include <initializer_list>
@@ -29,6 +30,7 @@
 #include "engine/core/Scene.h"
 #include "engine/math/Vec.h"
 #include "engine/physics/BroadPhase.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/WorldShape.h"
@@ -46,6 +48,11 @@ public:
     // registration order; triggers are included unless `includeTriggers` is false. Returns the count.
     int overlap_sphere(Vec3 center, float radius, LayerMask mask, std::vector<Collider*>& out,
                        bool includeTriggers = true) const;
+    // The first collider overlap_sphere would list that `accept(const Collider&)` takes, or null;
+    // it stops there instead of testing every collider.
+    template <typename Accept>
+    Collider* overlap_sphere_first(Vec3 center, float radius, LayerMask mask, Accept&& accept,
+                                   bool includeTriggers = true) const;
     // Nearest collider on `mask`'s layers that the ray from `origin` along `direction` enters within
     // `maxDistance`; colliders that contain the origin are not hit; equal distances go to the earlier
     // registration. Returns false (and a cleared `hit`) when nothing is hit.
@@ -92,6 +99,18 @@ private:
         bool trigger;
         const GameObject* object;
     };
+    // One candidate of a character move: its frame shape, with what the move's loop reads most
+    // kept side by side.
+    struct Blocker {
+        Vec3 lo, hi;   // the shape's bounds
+        float scale;   // largest magnitude of a bound coordinate
+        float clear;   // the move's distance travelled up to which this one cannot touch
+        Vec3 a, b;     // a segment's ends (a box's centre)
+        float radius;  // a segment's radius
+        bool segment;  // a sphere or capsule (otherwise a box)
+        bool upright;  // a segment (or point) parallel to world y
+        const WorldShape* shape;
+    };
     struct Pair {
         uint64_t first;  // registration numbers, first < second
         uint64_t second;
@@ -101,13 +120,13 @@ private:
         bool same(const Pair& o) const { return first == o.first && second == o.second; }
     };
 
+    static bool valid_sphere(Vec3 center, float radius);
     void add(Collider* c);
     void remove(Collider* c);
     void find_pairs();
     // The shapes of the colliders that block `body` and whose frame shapes' bounds meet `swept`,
     // in registration order, into `out`.
-    void gather_blockers(const CharacterController& body, const WorldShape& swept,
-                         std::vector<const WorldShape*>& out);
+    void gather_blockers(const CharacterController& body, const WorldShape& swept, std::vector<Blocker>& out);
     bool blocks(const CharacterController& body, const Collider& c) const;
     // Starts the grid of frame `frame` (every collider waiting to be placed) unless it is current.
     void sync_index(int64_t frame);
@@ -119,15 +138,16 @@ private:
     void deliver(Collider& self, Collider& other, size_t pending);
 
     std::vector<Collider*> colliders_;
-    std::vector<Entry> entries_;              // snapshot of the contact pass
-    std::vector<uint32_t> order_;             // entries sorted by their lower x bound
-    std::vector<uint32_t> triggers_;          // the triggers of `order_`, in its order
-    std::vector<Pair> pairs_;                 // overlapping pairs this frame (sorted)
-    std::vector<Pair> contacts_;              // overlapping pairs of the last pass (sorted)
-    std::vector<Pair> entering_;              // pairs to report this frame
-    std::vector<const WorldShape*> scratch_;  // character-move candidates (their frame shapes)
-    std::vector<Collider*> found_;            // grid candidates of one move
-    std::vector<Collider*> slots_;            // collider of each grid slot (null when free)
+    std::vector<Entry> entries_;      // snapshot of the contact pass
+    std::vector<uint32_t> order_;     // entries sorted by their lower x bound
+    bool order_fresh_ = false;        // order_ holds the last pass's order of the same list
+    std::vector<uint32_t> triggers_;  // the triggers of `order_`, in its order
+    std::vector<Pair> pairs_;         // overlapping pairs this frame (sorted)
+    std::vector<Pair> contacts_;      // overlapping pairs of the last pass (sorted)
+    std::vector<Pair> entering_;      // pairs to report this frame
+    std::vector<Blocker> scratch_;    // character-move candidates
+    std::vector<Collider*> found_;    // grid candidates of one move
+    std::vector<Collider*> slots_;    // collider of each grid slot (null when free)
     std::vector<uint32_t> free_slots_;
     std::vector<Collider*> unindexed_;  // registered colliders the grid does not hold this frame
     BroadPhase grid_;
@@ -138,5 +158,18 @@ private:
     uint64_t next_registration_ = 1;
     bool delivering_ = false;
 };
+
+template <typename Accept>
+Collider* PhysicsWorld::overlap_sphere_first(Vec3 center, float radius, LayerMask mask, Accept&& accept,
+                                             bool includeTriggers) const {
+    if (!valid_sphere(center, radius)) return nullptr;
+    const WorldShape query = WorldShape::sphere(center, radius);
+    for (Collider* c : colliders_) {
+        if (!mask.contains(c->layer())) continue;
+        if (c->isTrigger && !includeTriggers) continue;
+        if (query.overlaps(c->world_shape()) && accept(static_cast<const Collider&>(*c))) return c;
+    }
+    return nullptr;
+}
 
 }  // namespace engine

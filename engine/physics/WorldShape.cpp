@@ -7,43 +7,7 @@
 namespace engine {
 namespace {
 
-constexpr float kEps = 1e-6f;
-
-// Closest points between segments p1-q1 and p2-q2 (parameters s, t in [0, 1]).
-void closest_segments(Vec3 p1, Vec3 q1, Vec3 p2, Vec3 q2, Vec3& c1, Vec3& c2) {
-    Vec3 d1 = q1 - p1;
-    Vec3 d2 = q2 - p2;
-    Vec3 r = p1 - p2;
-    float a = Vec3::Dot(d1, d1);
-    float e = Vec3::Dot(d2, d2);
-    float f = Vec3::Dot(d2, r);
-    float s = 0.0f;
-    float t = 0.0f;
-    if (a <= kEps && e <= kEps) {
-        s = t = 0.0f;
-    } else if (a <= kEps) {
-        t = mathf::Clamp01(f / e);
-    } else {
-        float c = Vec3::Dot(d1, r);
-        if (e <= kEps) {
-            s = mathf::Clamp01(-c / a);
-        } else {
-            float b = Vec3::Dot(d1, d2);
-            float denom = a * e - b * b;
-            s = denom > kEps * a * e ? mathf::Clamp01((b * f - c * e) / denom) : 0.0f;
-            t = (b * s + f) / e;
-            if (t < 0.0f) {
-                t = 0.0f;
-                s = mathf::Clamp01(-c / a);
-            } else if (t > 1.0f) {
-                t = 1.0f;
-                s = mathf::Clamp01((b - c) / a);
-            }
-        }
-    }
-    c1 = p1 + d1 * s;
-    c2 = p2 + d2 * t;
-}
+using shape_math::closest_segments;
 
 // Entry of a ray into a sphere whose surface does not contain the origin.
 bool ray_sphere(Vec3 o, Vec3 dir, Vec3 c, float r, float& t) {
@@ -67,16 +31,6 @@ WorldShape WorldShape::sphere(Vec3 center, float radius) {
     return capsule(center, center, radius);
 }
 
-WorldShape WorldShape::capsule(Vec3 from, Vec3 to, float radius) {
-    WorldShape s;
-    s.kind = Kind::Segment;
-    s.a = from;
-    s.b = to;
-    s.radius = std::max(radius, 0.0f);
-    s.update_bounds();
-    return s;
-}
-
 WorldShape WorldShape::box(Vec3 center, Vec3 axisX, Vec3 axisY, Vec3 axisZ, Vec3 halfExtents) {
     WorldShape s;
     s.kind = Kind::Box;
@@ -92,9 +46,7 @@ WorldShape WorldShape::box(Vec3 center, Vec3 axisX, Vec3 axisY, Vec3 axisZ, Vec3
 
 void WorldShape::update_bounds() {
     if (kind == Kind::Segment) {
-        Vec3 r{radius, radius, radius};
-        lo = Vec3{std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)} - r;
-        hi = Vec3{std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)} + r;
+        segment_bounds();
         return;
     }
     Vec3 ext{};
@@ -355,41 +307,30 @@ bool WorldShape::raycast(Vec3 origin, Vec3 dir, float maxDist, float& dist, Vec3
     return true;
 }
 
-WorldShape::Contact WorldShape::contact(Vec3 from, Vec3 to, float r, Vec3 fallback) const {
+WorldShape::Contact WorldShape::box_contact(Vec3 from, Vec3 to, float r) const {
     Contact c;
     Vec3 onCapsule;
     Vec3 onMine;
-    float d = 0.0f;
-    if (kind == Kind::Segment) {
-        closest_segments(from, to, a, b, onCapsule, onMine);
-        d = (onCapsule - onMine).magnitude();
-    } else {
-        float t = 0.0f;
-        d = segment_distance(from, to, t, onCapsule, onMine);
-        if (d <= kEps) {
-            // The capsule's core is inside the box: leave through the nearest face.
-            Vec3 l = to_local(onCapsule);
-            int best = 0;
-            float bestDepth = std::numeric_limits<float>::infinity();
-            for (int i = 0; i < 3; ++i) {
-                float depth = component(half, i) - std::fabs(component(l, i));
-                if (depth < bestDepth) {
-                    bestDepth = depth;
-                    best = i;
-                }
+    float t = 0.0f;
+    const float d = segment_distance(from, to, t, onCapsule, onMine);
+    if (d <= kEps) {
+        // The capsule's core is inside the box: leave through the nearest face.
+        Vec3 l = to_local(onCapsule);
+        int best = 0;
+        float bestDepth = std::numeric_limits<float>::infinity();
+        for (int i = 0; i < 3; ++i) {
+            float depth = component(half, i) - std::fabs(component(l, i));
+            if (depth < bestDepth) {
+                bestDepth = depth;
+                best = i;
             }
-            float sign = component(l, best) < 0.0f ? -1.0f : 1.0f;
-            c.normal = axis[best] * sign;
-            c.separation = -bestDepth - r;
-            return c;
         }
+        float sign = component(l, best) < 0.0f ? -1.0f : 1.0f;
+        c.normal = axis[best] * sign;
+        c.separation = -bestDepth - r;
+        return c;
     }
-    if (d > kEps) {
-        c.normal = (onCapsule - onMine) / d;
-    } else {
-        Vec3 f = fallback.normalized();
-        c.normal = f.sqrMagnitude() > 0.5f ? f : Vec3::up();
-    }
+    c.normal = (onCapsule - onMine) / d;
     c.separation = d - r - radius;
     return c;
 }

@@ -13,6 +13,47 @@
 #include "engine/math/Vec.h"
 
 namespace engine {
+namespace shape_math {
+
+// Closest points between segments p1-q1 and p2-q2 (parameters s, t in [0, 1]). Inline so that the
+// character move's loop runs it without a call; every caller gets the same operations.
+inline void closest_segments(Vec3 p1, Vec3 q1, Vec3 p2, Vec3 q2, Vec3& c1, Vec3& c2) {
+    constexpr float kEps = 1e-6f;
+    Vec3 d1 = q1 - p1;
+    Vec3 d2 = q2 - p2;
+    Vec3 r = p1 - p2;
+    float a = Vec3::Dot(d1, d1);
+    float e = Vec3::Dot(d2, d2);
+    float f = Vec3::Dot(d2, r);
+    float s = 0.0f;
+    float t = 0.0f;
+    if (a <= kEps && e <= kEps) {
+        s = t = 0.0f;
+    } else if (a <= kEps) {
+        t = mathf::Clamp01(f / e);
+    } else {
+        float c = Vec3::Dot(d1, r);
+        if (e <= kEps) {
+            s = mathf::Clamp01(-c / a);
+        } else {
+            float b = Vec3::Dot(d1, d2);
+            float denom = a * e - b * b;
+            s = denom > kEps * a * e ? mathf::Clamp01((b * f - c * e) / denom) : 0.0f;
+            t = (b * s + f) / e;
+            if (t < 0.0f) {
+                t = 0.0f;
+                s = mathf::Clamp01(-c / a);
+            } else if (t > 1.0f) {
+                t = 1.0f;
+                s = mathf::Clamp01((b - c) / a);
+            }
+        }
+    }
+    c1 = p1 + d1 * s;
+    c2 = p2 + d2 * t;
+}
+
+}  // namespace shape_math
 
 struct WorldShape {
     // Which kind of core the shape has.
@@ -24,6 +65,8 @@ struct WorldShape {
         float separation = 0.0f;
         Vec3 normal{};
     };
+    // Below this a length or a squared length counts as zero.
+    static constexpr float kEps = 1e-6f;
 
     Kind kind = Kind::Segment;
     // Segment: its two ends (equal for a sphere). Box: `a` is the centre.
@@ -57,6 +100,9 @@ struct WorldShape {
     // Gap and push-out direction of the capsule `from`-`to` of radius `r` against this shape;
     // `fallback` is the push direction when the cores coincide.
     Contact contact(Vec3 from, Vec3 to, float r, Vec3 fallback) const;
+    // contact() of the segment shape `a`-`b` of radius `radius` (for callers that keep the
+    // segment's data apart from the shape).
+    static Contact segment_contact(Vec3 from, Vec3 to, float r, Vec3 fallback, Vec3 a, Vec3 b, float radius);
     // A cheap bounds test: true only when the capsule `from`-`to` of radius `r` is certainly more
     // than `gap` (>= 0) away from this shape, with room for rounding, so that contact() would
     // report a separation of at least `gap`. False when unsure.
@@ -65,7 +111,10 @@ struct WorldShape {
     WorldShape moved(Vec3 delta) const;
 
 private:
+    // contact() against a box (never needs the fallback: a core inside leaves through a face).
+    Contact box_contact(Vec3 from, Vec3 to, float r) const;
     void update_bounds();
+    void segment_bounds();
     Vec3 to_local(Vec3 p) const;
     Vec3 clamp_local(Vec3 local) const;
     Vec3 to_world(Vec3 local) const;
@@ -74,6 +123,44 @@ private:
     float segment_distance(Vec3 p, Vec3 q, float& t, Vec3& onSegment, Vec3& onBox) const;
     bool box_box(const WorldShape& o) const;
 };
+
+inline void WorldShape::segment_bounds() {
+    Vec3 r{radius, radius, radius};
+    lo = Vec3{std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)} - r;
+    hi = Vec3{std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)} + r;
+}
+
+inline WorldShape WorldShape::capsule(Vec3 from, Vec3 to, float radius) {
+    WorldShape s;
+    s.kind = Kind::Segment;
+    s.a = from;
+    s.b = to;
+    s.radius = std::max(radius, 0.0f);
+    s.segment_bounds();
+    return s;
+}
+
+inline WorldShape::Contact WorldShape::segment_contact(Vec3 from, Vec3 to, float r, Vec3 fallback, Vec3 a,
+                                                       Vec3 b, float radius) {
+    Contact c;
+    Vec3 onCapsule;
+    Vec3 onMine;
+    shape_math::closest_segments(from, to, a, b, onCapsule, onMine);
+    const float d = (onCapsule - onMine).magnitude();
+    if (d > kEps) {
+        c.normal = (onCapsule - onMine) / d;
+    } else {
+        Vec3 f = fallback.normalized();
+        c.normal = f.sqrMagnitude() > 0.5f ? f : Vec3::up();
+    }
+    c.separation = d - r - radius;
+    return c;
+}
+
+inline WorldShape::Contact WorldShape::contact(Vec3 from, Vec3 to, float r, Vec3 fallback) const {
+    if (kind == Kind::Box) return box_contact(from, to, r);
+    return segment_contact(from, to, r, fallback, a, b, radius);
+}
 
 inline bool WorldShape::apart(Vec3 from, Vec3 to, float r, float gap) const {
     // The gap between the two axis-aligned bounds is a lower bound of the distance between the

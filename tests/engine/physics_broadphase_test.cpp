@@ -198,15 +198,17 @@ TEST(PhysicsBroadPhase, MovesQueriesAndContactsMatchTheFullTestOnSeededWorlds) {
     }
 }
 
-TEST(PhysicsBroadPhase, GridVisitsExactlyTheEntriesWhoseBoundsMeetTheQuery) {
-    std::mt19937 rng(7);
+// Inserts, moves, erases and clears entries at random within `spread` of the origin and checks
+// that every query visits exactly the entries whose bounds meet it, once each.
+void check_grid_visits(uint32_t seed, float spread, size_t slots) {
+    std::mt19937 rng(seed);
     auto uni = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
     engine::BroadPhase grid;
     struct Box {
         Vec3 lo, hi;
         bool in = false;
     };
-    std::vector<Box> boxes(300);
+    std::vector<Box> boxes(slots);
     for (int round = 0; round < 200; ++round) {
         // Insert, move (often within the same cells) and erase entries at random.
         for (int k = 0; k < 40; ++k) {
@@ -217,7 +219,7 @@ TEST(PhysicsBroadPhase, GridVisitsExactlyTheEntriesWhoseBoundsMeetTheQuery) {
                 b.in = false;
                 continue;
             }
-            const Vec3 c{uni(-30, 30), uni(-2, 2), uni(-30, 30)};
+            const Vec3 c{uni(-spread, spread), uni(-2, 2), uni(-spread, spread)};
             const float w = rng() % 25 == 0 ? uni(20, 300) : uni(0.0f, 3.0f);
             b.lo = {c.x - w, c.y - 1.0f, c.z - uni(0, 3)};
             b.hi = {c.x + w, c.y + 1.0f, c.z + uni(0, 3)};
@@ -228,7 +230,7 @@ TEST(PhysicsBroadPhase, GridVisitsExactlyTheEntriesWhoseBoundsMeetTheQuery) {
             grid.clear();
             for (Box& b : boxes) b.in = false;
         }
-        const Vec3 q{uni(-35, 35), uni(-3, 3), uni(-35, 35)};
+        const Vec3 q{uni(-spread - 5, spread + 5), uni(-3, 3), uni(-spread - 5, spread + 5)};
         const Vec3 qlo{q.x - uni(0, 4), q.y - 1.0f, q.z - uni(0, 4)};
         const Vec3 qhi{q.x + uni(0, 4), q.y + 1.0f, q.z + uni(0, 4)};
         std::vector<int> visits(boxes.size(), 0);
@@ -240,6 +242,14 @@ TEST(PhysicsBroadPhase, GridVisitsExactlyTheEntriesWhoseBoundsMeetTheQuery) {
             ASSERT_EQ(visits[s], meets ? 1 : 0) << "round " << round << " slot " << s;
         }
     }
+}
+
+TEST(PhysicsBroadPhase, GridVisitsExactlyTheEntriesWhoseBoundsMeetTheQuery) {
+    // Spread over many cells, and packed into a few (more entries per cell than a bucket holds
+    // side by side, so the overflow path is taken as well).
+    check_grid_visits(7, 30.0f, 300);
+    check_grid_visits(8, 2.0f, 120);
+    engine::BroadPhase grid;
     // A box the grid cannot bound is refused, so the caller falls back to testing everything.
     EXPECT_FALSE(grid.query({-1e9f, 0, 0}, {1e9f, 0, 0}, [](uint32_t) {}));
     const float nan = std::numeric_limits<float>::quiet_NaN();

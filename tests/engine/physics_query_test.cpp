@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,60 @@ TEST_F(PhysicsQueryTest, OverlapFiltersByLayerMaskAndTriggerFlag) {
         EXPECT_EQ(overlap({0, 0, 0}, 3.0f, c.mask, c.triggers), c.expected)
             << c.mask.value << " " << c.triggers;
     }
+}
+
+TEST_F(PhysicsQueryTest, FirstOverlapIsTheFirstAcceptedEntryOfTheFullList) {
+    world().set_layer_name(8, "Enemy");
+    sphere("far", {2.5f, 0, 0}, 0.5f, 8);
+    sphere("out", {9, 0, 0}, 0.5f, 8);
+    sphere("own", {0, 0, 1}, 0.5f, 8);
+    GameObject* zone = sphere("zone", {0, 1, 0}, 0.5f, 8);
+    zone->GetComponent<SphereCollider>()->isTrigger = true;
+    sphere("ground", {1, 0, 0}, 0.5f, 0);
+
+    struct Case {
+        LayerMask mask;
+        bool triggers;
+        std::string refused;  // a name the predicate turns down ("" takes any)
+        float radius;
+    };
+    const Case cases[] = {
+        {LayerMask::everything(), true, "", 3.0f}, {LayerMask::everything(), true, "far", 3.0f},
+        {LayerMask::of(8), true, "far", 3.0f},     {LayerMask::of(8), false, "own", 3.0f},
+        {LayerMask::of(8), true, "own", 0.1f},     {LayerMask::of(0), true, "ground", 3.0f},
+        {LayerMask::nothing(), true, "", 3.0f},
+    };
+    for (const Case& c : cases) {
+        std::vector<Collider*> all;
+        world().overlap_sphere({0, 0, 0}, c.radius, c.mask, all, c.triggers);
+        Collider* expected = nullptr;
+        for (Collider* col : all) {
+            if (col->gameObject().name != c.refused) {
+                expected = col;
+                break;
+            }
+        }
+        int asked = 0;
+        Collider* first = world().overlap_sphere_first(
+            {0, 0, 0}, c.radius, c.mask,
+            [&](const Collider& col) {
+                ++asked;
+                return col.gameObject().name != c.refused;
+            },
+            c.triggers);
+        EXPECT_EQ(first, expected) << c.mask.value << " " << c.triggers << " " << c.refused;
+        // Only overlapping candidates are offered, and none after the one taken.
+        size_t offered = 0;
+        while (offered < all.size() && all[offered] != expected) ++offered;
+        EXPECT_EQ(asked, static_cast<int>(expected ? offered + 1 : all.size()));
+    }
+    // A radius that is negative or not finite finds nothing, as the full query does.
+    EXPECT_EQ(world().overlap_sphere_first({0, 0, 0}, -1.0f, LayerMask::everything(),
+                                           [](const Collider&) { return true; }),
+              nullptr);
+    EXPECT_EQ(world().overlap_sphere_first({0, 0, 0}, std::numeric_limits<float>::infinity(),
+                                           LayerMask::everything(), [](const Collider&) { return true; }),
+              nullptr);
 }
 
 TEST_F(PhysicsQueryTest, InactiveDisabledAndDestroyedCollidersAreNotFound) {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -163,3 +165,52 @@ TEST_F(PhysicsTriggerTest, WarmContactFramesAllocateNothing) {
 }
 
 }  // namespace
+
+// Colliders that keep overtaking each other along x (the axis the contact pass sorts by) report
+// exactly the overlap starts a test of every pair finds, frame after frame.
+TEST_F(PhysicsTriggerTest, ContactsOfCollidersThatOvertakeEachOtherMatchEveryPairTested) {
+    std::mt19937 rng(11);
+    auto uni = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    std::vector<GameObject*> objects;
+    std::vector<float> speeds;
+    for (int i = 0; i < 40; ++i) {
+        GameObject* go = body("o" + std::to_string(i), {uni(-8, 8), 0, uni(-1, 1)}, i % 3 == 0);
+        go->GetComponent<SphereCollider>()->radius = uni(0.2f, 0.8f);
+        objects.push_back(go);
+        speeds.push_back(uni(-0.6f, 0.6f));
+    }
+    std::vector<std::pair<size_t, size_t>> touching;  // last frame's overlapping pairs
+    size_t entered = 0;
+    for (int f = 0; f < 120; ++f) {
+        for (size_t i = 0; i < objects.size(); ++i) {
+            Vec3& p = objects[i]->transform().localPosition;
+            p.x += speeds[i];
+            if (p.x > 8.0f || p.x < -8.0f) speeds[i] = -speeds[i];
+        }
+        // Every pair with a trigger whose shapes overlap now, and the ones among them that start.
+        std::vector<std::pair<size_t, size_t>> now;
+        std::vector<std::string> expected;
+        for (size_t i = 0; i < objects.size(); ++i) {
+            for (size_t j = i + 1; j < objects.size(); ++j) {
+                auto* a = objects[i]->GetComponent<SphereCollider>();
+                auto* b = objects[j]->GetComponent<SphereCollider>();
+                if (!a->isTrigger && !b->isTrigger) continue;
+                if (!a->world_shape().overlaps(b->world_shape())) continue;
+                now.emplace_back(i, j);
+                if (std::find(touching.begin(), touching.end(), std::make_pair(i, j)) == touching.end()) {
+                    expected.push_back(objects[i]->name + ">" + objects[j]->name);
+                    expected.push_back(objects[j]->name + ">" + objects[i]->name);
+                }
+            }
+        }
+        log.clear();
+        step();
+        std::vector<std::string> got = log;
+        std::sort(got.begin(), got.end());
+        std::sort(expected.begin(), expected.end());
+        ASSERT_EQ(got, expected) << "frame " << f;
+        entered += expected.size();
+        touching = now;
+    }
+    EXPECT_GT(entered, 50u);  // the crowd really does meet
+}
