@@ -21,9 +21,6 @@ constexpr std::string_view kResPrefix = "game_res_";
 constexpr std::string_view kLevelPrefix = "game_res_lv_";
 constexpr std::string_view kCommonLevelKey = "game_res_lv_cm";
 constexpr std::string_view kOldLevelKey = "game_res_level";
-// Attribution event numbers of a resource gained and a resource spent.
-constexpr int kEventGained = 6;
-constexpr int kEventSpent = 7;
 
 std::string resKey(std::string_view name) {
     std::string key(kResPrefix);
@@ -122,7 +119,7 @@ void GameRes::reportChange(const std::string& nameRes, int value, int before, st
     const bool gained = value >= 1;
     const std::map<std::string, std::string> dicparam{{"gold", std::to_string(value)},
                                                       {"des", std::string(desUpdate)}};
-    AdjustHelper::LogEvent(gained ? kEventGained : kEventSpent, dicparam);
+    AdjustHelper::LogEvent(gained ? AdjustEventName::ResourceEarn : AdjustEventName::ResourceSpend, dicparam);
     Myapi::LogEventApi::Instance().logResource(LevelCommon(), gained ? "source" : "sink", nameRes, 1, nameRes,
                                                value, before, static_cast<int64_t>(before) + value,
                                                desUpdate);
