@@ -145,6 +145,7 @@ InputRouter::Action InputRouter::handle(const SDL_Event& e) {
         }
         case SDL_KEYDOWN:
             if (e.key.keysym.sym == SDLK_F11) return e.key.repeat ? Action::None : Action::ToggleFullscreen;
+            if (e.key.keysym.sym == SDLK_F1) return e.key.repeat ? Action::None : Action::ToggleConsole;
             // Ctrl+Q quits from anywhere (fullscreen without a window manager has no close button).
             if (e.key.keysym.sym == SDLK_q && (e.key.keysym.mod & KMOD_CTRL)) return Action::Quit;
             if (e.key.repeat) return Action::None;
@@ -179,7 +180,7 @@ SDL_Keycode InputRouter::KeyFromName(const char* name) {
     static constexpr Entry kKeys[] = {{"escape", SDLK_ESCAPE}, {"space", SDLK_SPACE}, {"left", SDLK_LEFT},
                                       {"right", SDLK_RIGHT},   {"up", SDLK_UP},       {"down", SDLK_DOWN},
                                       {"w", SDLK_w},           {"a", SDLK_a},         {"s", SDLK_s},
-                                      {"d", SDLK_d},           {"f11", SDLK_F11}};
+                                      {"d", SDLK_d},           {"f11", SDLK_F11},     {"f1", SDLK_F1}};
     for (const Entry& k : kKeys) {
         if (name && std::strcmp(name, k.name) == 0) return k.code;
     }

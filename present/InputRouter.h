@@ -22,7 +22,7 @@ namespace present {
 class InputRouter {
 public:
     // What the program should do after an event.
-    enum class Action { None, Quit, ToggleFullscreen, FocusLost, FocusGained, Resized, Back };
+    enum class Action { None, Quit, ToggleFullscreen, ToggleConsole, FocusLost, FocusGained, Resized, Back };
 
     explicit InputRouter(engine::Scene& scene);
 

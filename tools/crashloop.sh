@@ -2,8 +2,10 @@
 # Kills the headless game with SIGKILL at random moments, N times (default 1000), while it plays
 # and queues backend events, all in one data folder, and checks after every kill:
 #   - the preferences store passes SQLite's integrity check;
-#   - no queued event was lost: the event queue ("log.dat") before the run is still its beginning,
-#     and it holds at least one event for every run the game reported with coins earned;
+#   - no queued event was lost: every event of the queue ("log.dat") before the run is still there,
+#     in its place at the beginning (only its try count may have grown: the game retries the queue at
+#     start and rewrites the file), and it holds at least one event for every run the game reported
+#     with coins earned;
 #   - no acknowledged preference write was lost: the best level and the gold are at least what the
 #     last reported run line said (the game prints a run's line only after storing it; the idle bot
 #     never spends gold);
@@ -53,9 +55,12 @@ for ((i = 1; i <= runs; i++)); do
     fails_integrity=$((fails_integrity + 1))
     echo "kill $i: integrity check: $check" >&2
   fi
-  # 2. The queue only grew: what was there before is still its beginning.
-  prev_size=$(stat -c %s "$work/prev.dat")
-  if [ "$prev_size" -gt 0 ] && ! cmp -s -n "$prev_size" "$work/prev.dat" "$data/log.dat"; then
+  # 2. The queue only grew: what was there before is still its beginning, but for the try counts
+  #    (the second field of a line: "logId;s;tries;s;path;s;body").
+  prev_lines=$(wc -l <"$work/prev.dat")
+  if [ "$prev_lines" -gt 0 ] &&
+    ! cmp -s <(sed 's/^\([^;]*\);s;[0-9]*;s;/\1;s;T;s;/' "$work/prev.dat") \
+      <(head -n "$prev_lines" "$data/log.dat" 2>/dev/null | sed 's/^\([^;]*\);s;[0-9]*;s;/\1;s;T;s;/'); then
     fails_queue=$((fails_queue + 1))
     echo "kill $i: queued events before the run are no longer in log.dat" >&2
   fi

@@ -26,6 +26,7 @@
 #include "scene/GameScene.h"
 #include "scene/SoundBank.h"
 #include "sdk/platform/LogEventApi.h"
+#include "ui/SDKManager.h"
 #define QV_HAS_GAME_SCENE 1
 #endif
 
@@ -266,6 +267,10 @@ bool DesktopGame::key(const std::string& name) {
         window_.toggleFullscreen();
         return true;
     }
+    if (code == SDLK_F1) {
+        toggleConsole();
+        return true;
+    }
     if (adOverlay_) {
         adOverlay_->update();
         if (adOverlay_->covering()) {
@@ -280,6 +285,25 @@ bool DesktopGame::key(const std::string& name) {
     return true;
 }
 
+void DesktopGame::toggleConsole() {
+    const zephra::sdk::SDKManager* sdk = zephra::sdk::SDKManager::Instance;
+    if (!sdk || !sdk->developerConsole().visible()) {
+        engine::log::info("console: the developer console is switched off for this game");
+        return;
+    }
+    console_.toggle();
+}
+
+void DesktopGame::drawConsole() {
+    if (!console_.open()) return;
+    const zephra::sdk::SDKManager* sdk = zephra::sdk::SDKManager::Instance;
+    if (!sdk || !sdk->developerConsole().visible()) return;
+    // Only while the player has it open: a copy of the kept lines each drawn frame.
+    consoleLines_.clear();
+    for (auto& l : sdk->developerConsole().lines()) consoleLines_.push_back({l.level, std::move(l.text)});
+    console_.draw(window_.renderer(), renderer_.text(), consoleLines_, window_.width(), window_.height());
+}
+
 bool DesktopGame::screenshot(const std::string& path) {
     if (adOverlay_) adOverlay_->update();
     followBanner();
@@ -287,6 +311,7 @@ bool DesktopGame::screenshot(const std::string& path) {
     if (adOverlay_) {
         adOverlay_->draw(window_.renderer(), renderer_.text(), window_.width(), window_.height());
     }
+    drawConsole();
     StartupTrace::mark("drawn");
     const bool saved = present::Screenshot::Save(window_.renderer(), path);
     StartupTrace::mark("screenshot written");
@@ -370,6 +395,9 @@ void DesktopGame::frame(double realSeconds) {
             case present::InputRouter::Action::ToggleFullscreen:
                 window_.toggleFullscreen();
                 break;
+            case present::InputRouter::Action::ToggleConsole:
+                toggleConsole();
+                break;
             case present::InputRouter::Action::Resized:
                 // The renderer lets go of its textures before the window replaces the SDL renderer
                 // that owns them (they would be freed under it otherwise).
@@ -428,6 +456,7 @@ void DesktopGame::frame(double realSeconds) {
         renderer_.draw(*scene_);
         if (adOverlay_)
             adOverlay_->draw(window_.renderer(), renderer_.text(), window_.width(), window_.height());
+        drawConsole();
         window_.present();
     }
 }

@@ -6,12 +6,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/desktop/DesktopOptions.h"
 #include "app/desktop/ShiftedClock.h"
 #include "host/services/PlatformStandIns.h"
 #include "present/AudioDevice.h"
 #include "present/BannerInset.h"
+#include "present/ConsoleOverlay.h"
 #include "present/FrameStepper.h"
 #include "present/GameWindow.h"
 #include "present/InputRouter.h"
@@ -60,6 +62,10 @@ private:
     void followAds();
     // Lays the UI out around the banner the overlay read last (its strip is kept clear).
     void followBanner();
+    // F1: opens or closes the developer console on screen (only while the game keeps it on).
+    void toggleConsole();
+    // Draws the developer console over the picture when it is open.
+    void drawConsole();
     // Moves the ad SDK's frame clock one step and raises its due events (headless only).
     void stepAds();
 
@@ -79,6 +85,9 @@ private:
     // The in-house AdMob plugins (networks 0 and 10), made and run like the mediation SDK.
     std::unique_ptr<host::adnet::SimAdmobMyPlugin> admobSdk_, admobLowSdk_;
     std::unique_ptr<present::TestAdOverlay> adOverlay_;
+    // The developer console on screen (F1), while the scene's log switch keeps the console on.
+    present::ConsoleOverlay console_;
+    std::vector<present::ConsoleOverlay::Line> consoleLines_;
     // Keeps the shown banner's strip out of the UI's safe area.
     present::BannerInset bannerInset_;
     bool adCovering_ = false;

@@ -76,6 +76,35 @@ TEST_F(DesktopProgramTest, AScriptTakesScreenshotsThatAreNotBlankAndDiffer) {
     EXPECT_NE(out.find("\"frame\":"), std::string::npos) << "dump printed the state";
 }
 
+// F1 lays the developer console (the latest log lines on a dark backing) over the lower part of
+// the picture and takes it away again.
+TEST_F(DesktopProgramTest, F1OpensAndClosesTheDeveloperConsole) {
+    fs::path script = dir.path() / "console.txt";
+    fs::path a = dir.path() / "a.png", b = dir.path() / "b.png", c = dir.path() / "c.png";
+    write(script, "wait 0.5\nscreenshot " + a.string() + "\nkey f1\nwait 0.2\nscreenshot " + b.string() +
+                      "\nkey f1\nwait 0.2\nscreenshot " + c.string() + "\n");
+    std::string out;
+    ASSERT_EQ(run("--script " + script.string() + " --data-dir " + (dir.path() / "data").string(), out), 0)
+        << out;
+    const engine::Image ia = engine::Image::Load(a), ib = engine::Image::Load(b), ic = engine::Image::Load(c);
+    ASSERT_FALSE(ia.empty() || ib.empty() || ic.empty()) << out;
+    // Mean brightness of the band above the tab bar, where the menu shows the arena and Play.
+    auto band = [](const engine::Image& img) {
+        double sum = 0;
+        int n = 0;
+        for (int y = img.height() - 260; y < img.height() - 120; y += 2)
+            for (int x = 0; x < img.width(); x += 2, ++n) {
+                const auto p = img.pixel(x, y);
+                sum += (p.r + p.g + p.b) / 3.0;
+            }
+        return sum / n;
+    };
+    EXPECT_GT(band(ia), 70.0);
+    EXPECT_LT(band(ib), 0.5 * band(ia)) << "the console's backing covers the band";
+    EXPECT_GT(band(ib), 3.0) << "its lines are drawn on it";
+    EXPECT_NEAR(band(ic), band(ia), 0.2 * band(ia)) << "a second F1 takes it away";
+}
+
 TEST_F(DesktopProgramTest, BadScriptsAndOptionsStopWithTheirFault) {
     fs::path script = dir.path() / "bad.txt";
     write(script, "wait 1\nfly away\n");
