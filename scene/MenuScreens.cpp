@@ -465,21 +465,26 @@ zephra::sdk::PromoGame* promoWidget(Scene& scene, Transform* parent) {
     return promo;
 }
 
+// The settings panel below the top bar, short enough that the promotion list under it clears the
+// tab bar also while a banner pushes the bar down.
+constexpr float kSettingsPanelTop = 225;
+constexpr float kSettingsPanelHeight = 870;
+
 // The promotion list below the settings panel: a titled card with a row of three slot frames.
 // The row is laid out when the list is shown (RefreshLayoutGroup), not every frame; a frame
 // without a game keeps the default picture and takes no press.
 GameObject* buildMoreGames(Scene& scene, Transform* popup, float top) {
-    GameObject* card = node(scene, "MoreGames", popup, {0.5f, 1}, {820, 300}, {0, -top});
+    GameObject* card = node(scene, "MoreGames", popup, {0.5f, 1}, {820, 290}, {0, -top});
     image(card, "panel", kPanel);
     label(scene, "TxtTitle", &card->transform(), {0.5f, 1}, {760, 64}, {0, -10}, "More games", 46, kGold,
           TextAnchor::MiddleCenter, true);
-    GameObject* slotsRow = node(scene, "Slots", &card->transform(), {0.5f, 0}, {760, 210}, {0, 14});
+    GameObject* slotsRow = node(scene, "Slots", &card->transform(), {0.5f, 0}, {760, 200}, {0, 14});
     LayoutGroup* layout = row(slotsRow, 30);
     std::vector<zephra::sdk::PromoGame*> slots;
     for (int i = 0; i < zephra::sdk::ListOtherGame::kSlots; ++i) {
         const std::string name = "Slot" + std::to_string(i);
         GameObject* frame = scene.CreateObject(name, &slotsRow->transform());
-        frame->AddComponent<RectTransform>()->sizeDelta = Vec2{210, 210};
+        frame->AddComponent<RectTransform>()->sizeDelta = Vec2{200, 200};
         image(frame, kDefaultGamePicture, kWhite, false);
         slots.push_back(promoWidget(scene, &frame->transform()));
     }
@@ -668,7 +673,8 @@ void BuildTopBarSettings(Scene& scene, TopUI& top) {
     prt->anchoredPosition = Vec2{0, -140};
     image(popup, "panel_dim", kDim);
     top.popupSetting = popup;
-    GameObject* panel = node(scene, "Panel", &popup->transform(), {0.5f, 1}, {820, 900}, {0, -305});
+    GameObject* panel = node(scene, "Panel", &popup->transform(), {0.5f, 1}, {820, kSettingsPanelHeight},
+                             {0, -kSettingsPanelTop});
     image(panel, "panel", kPanel);
     Transform* p = &panel->transform();
     label(scene, "TxtTitle", p, {0.5f, 1}, {700, 100}, {0, -30}, "Settings", 68, kWhite,
@@ -715,7 +721,8 @@ void BuildTopBarSettings(Scene& scene, TopUI& top) {
 
     // The promotion list just below the panel. It hides itself when it has no game; each opening
     // of the settings shows it again so that it asks for the list anew.
-    engine::Handle<GameObject> moreGames(buildMoreGames(scene, &popup->transform(), 305 + 900 + 20));
+    engine::Handle<GameObject> moreGames(
+        buildMoreGames(scene, &popup->transform(), kSettingsPanelTop + kSettingsPanelHeight + 20));
     top.settingBtn.get()->onClick.AddListener([moreGames] {
         if (GameObject* g = moreGames.get()) g->SetActive(true);
     });

@@ -364,11 +364,11 @@ wait_for() {  # wait_for KIND X Y SECONDS
 
 # Where things are in the 540 x 960 window.
 PLAY="270 745"; PLAY_FACE="160 775"
-SETTINGS_AT="505 35"; SETTINGS_CLOSE="441 255"   # the settings button without a banner over the bar
+SETTINGS_AT="505 35"; SETTINGS_CLOSE="441 215"   # the settings button without a banner over the bar
 AD_CLOSE="488 52"         # a full-screen test ad's close button
 AD_KEEP="170 539"         # "Keep watching" on a rewarded ad's early-close question
-MUSIC="325 355"; MUSIC_BG="330 370"; SOUND="325 435"; SOUND_BG="330 450"
-POPUP_SPOT="100 400"      # inside the settings and pause panels (with the banner or not)
+MUSIC="325 315"; MUSIC_BG="330 330"; SOUND="325 395"; SOUND_BG="330 410"
+POPUP_SPOT="78 440"       # inside the settings and pause panels, clear of their texts (with the banner or not)
 RESUME="270 480"
 DEFENSE_TAB="445 925"; DEFENSE_TAB_OPEN="480 690"
 BUY_ROW1="430 755"; VALUE_ROW1="250 740 80 30"
