@@ -120,6 +120,28 @@ void report(benchmark::State& state, std::vector<double> first, std::vector<doub
     state.counters["goal_ms"] = 100;
 }
 
+// One launch per iteration, each on a fresh data folder when `fresh`, else on `dir` as it is; the
+// first-frame and whole-process times. False (the benchmark marked failed) when a launch drew no
+// first frame.
+bool time_launches(benchmark::State& state, const std::string& bin, const fs::path& dir, bool fresh,
+                   std::vector<double>& first, std::vector<double>& whole) {
+    for (auto _ : state) {
+        if (fresh) {
+            fs::remove_all(dir);
+            fs::create_directories(dir);
+        }
+        const Launch r = launch(bin, dir, "0");
+        if (!r.ok) {
+            fs::remove_all(dir);
+            state.SkipWithError("the game drew no first frame");
+            return false;
+        }
+        first.push_back(r.firstFrameMs);
+        whole.push_back(r.wholeMs);
+    }
+    return true;
+}
+
 void BM_StartToFirstMenuFrame(benchmark::State& state) {
     const std::string bin = game_binary();
     if (bin.empty() || !fs::exists(bin)) {
@@ -128,18 +150,7 @@ void BM_StartToFirstMenuFrame(benchmark::State& state) {
     }
     std::vector<double> first, whole;
     const fs::path dir = bench_folder("startup");
-    for (auto _ : state) {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        const Launch r = launch(bin, dir, "0");
-        if (!r.ok) {
-            fs::remove_all(dir);
-            state.SkipWithError("the game drew no first frame");
-            return;
-        }
-        first.push_back(r.firstFrameMs);
-        whole.push_back(r.wholeMs);
-    }
+    if (!time_launches(state, bin, dir, true, first, whole)) return;
     fs::remove_all(dir);
     report(state, first, whole);
 }
@@ -162,16 +173,7 @@ void BM_StartToFirstMenuFrameLaterStart(benchmark::State& state) {
         return;
     }
     std::vector<double> first, whole;
-    for (auto _ : state) {
-        const Launch r = launch(bin, dir, "0");
-        if (!r.ok) {
-            fs::remove_all(dir);
-            state.SkipWithError("the game drew no first frame");
-            return;
-        }
-        first.push_back(r.firstFrameMs);
-        whole.push_back(r.wholeMs);
-    }
+    if (!time_launches(state, bin, dir, false, first, whole)) return;
     size_t cached = 0;
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(dir / "sound-cache", ec))
