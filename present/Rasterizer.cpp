@@ -387,7 +387,9 @@ inline U4 channelLanes(F4 v) {
     const F4 lo = {0.0f, 0.0f, 0.0f, 0.0f}, hi = {255.0f, 255.0f, 255.0f, 255.0f};
     v = v < lo ? lo : v;
     v = v > hi ? hi : v;
-    return __builtin_convertvector(v + 0.5f, U4);
+    // The clamped values are never negative, so the signed conversion (one instruction) truncates
+    // them exactly as the unsigned one (a sequence of compares and fix-ups) would.
+    return lanesAs<U4>(__builtin_convertvector(v + 0.5f, I4));
 }
 
 void shadedSpan(uint32_t* px, int n, int room, const float (&c0)[4], const float (&dc)[4]) {
