@@ -39,6 +39,14 @@ int64_t floorDiv(int64_t a, int64_t b) {
 int64_t ceilDiv(int64_t a, int64_t b) {
     return -floorDiv(-a, b);
 }
+// The same for the sub-pixel grid's step: the shift floors negative values too.
+static_assert(kSub == 16);
+int64_t floorSub(int64_t a) {
+    return a >> 4;
+}
+int64_t ceilSub(int64_t a) {
+    return -((-a) >> 4);
+}
 
 // One edge as a line function E(x, y) = a x + b y + c in sub-pixels; a point is inside when
 // E >= bias (0 on top and left edges, 1 elsewhere: a pixel centre exactly on an edge belongs to
@@ -248,14 +256,14 @@ bool prepare(const float (&fx)[3], const float (&fy)[3], int width, int height, 
     }
     // Rows whose centres (iy * kSub + kSub / 2) lie within the triangle's height.
     const int64_t minY = std::min({y[0], y[1], y[2]}), maxY = std::max({y[0], y[1], y[2]});
-    s.planeRow = std::max<int64_t>(0, ceilDiv(minY - kSub / 2, kSub));
+    s.planeRow = std::max<int64_t>(0, ceilSub(minY - kSub / 2));
     s.rowFirst = std::max<int64_t>(s.planeRow, rowTop);
-    s.rowLast = std::min<int64_t>({height - 1, rowEnd - 1, floorDiv(maxY - kSub / 2, kSub)});
+    s.rowLast = std::min<int64_t>({height - 1, rowEnd - 1, floorSub(maxY - kSub / 2)});
     if (s.rowFirst > s.rowLast) return false;
     // The same for columns: slivers and specks between pixel centres stop here.
     const int64_t minX = std::min({x[0], x[1], x[2]}), maxX = std::max({x[0], x[1], x[2]});
-    s.colFirst = std::max<int64_t>(0, ceilDiv(minX - kSub / 2, kSub));
-    s.colLast = std::min<int64_t>(width - 1, floorDiv(maxX - kSub / 2, kSub));
+    s.colFirst = std::max<int64_t>(0, ceilSub(minX - kSub / 2));
+    s.colLast = std::min<int64_t>(width - 1, floorSub(maxX - kSub / 2));
     if (s.colFirst > s.colLast) return false;
 
     s.d1x = static_cast<double>(x[1] - x[0]) / kSub;
