@@ -400,6 +400,9 @@ inline U4 channelLanes(F4 v) {
     return lanesAs<U4>(__builtin_convertvector(v + 0.5f, I4));
 }
 
+// kOpaque: every corner's alpha is 255, so every pixel's is, and blending at 255 gives the source
+// exactly: the pixels are written without reading what is there.
+template <bool kOpaque>
 void shadedSpan(uint32_t* px, int n, int room, const float (&c0)[4], const float (&dc)[4]) {
     const F4 lane = {0.0f, 1.0f, 2.0f, 3.0f};
     const I4 laneIndex = {0, 1, 2, 3};
@@ -407,16 +410,21 @@ void shadedSpan(uint32_t* px, int n, int room, const float (&c0)[4], const float
     const int vectorEnd = std::min(n, room - 3);
     for (; i < vectorEnd; i += 4) {
         const F4 t = lane + static_cast<float>(i);
-        const U4 a = channelLanes(c0[0] + dc[0] * t);
         const U4 r = channelLanes(c0[1] + dc[1] * t);
         const U4 g = channelLanes(c0[2] + dc[2] * t);
         const U4 b = channelLanes(c0[3] + dc[3] * t);
         const U4 src = (r << 16) | (g << 8) | b;
         U4 old;
         std::memcpy(&old, px + i, sizeof old);
-        const I4 inside = (laneIndex < (n - i)) & (a > 0u);
-        const U4 painted = blendLanes(old, src, a);
-        old = inside ? painted : old;
+        if constexpr (kOpaque) {
+            const I4 inside = laneIndex < (n - i);
+            old = inside ? (src | 0xff000000u) : old;
+        } else {
+            const U4 a = channelLanes(c0[0] + dc[0] * t);
+            const I4 inside = (laneIndex < (n - i)) & (a > 0u);
+            const U4 painted = blendLanes(old, src, a);
+            old = inside ? painted : old;
+        }
         std::memcpy(px + i, &old, sizeof old);
     }
     for (; i < n; ++i) {
@@ -554,6 +562,7 @@ bool Rasterizer::shaded(float ax, float ay, uint32_t ca, float bx, float by, uin
         if (std::fabs(planes[k].dx) * spanWidth >= 1.0) flatAcross = false;
     }
     const RowAccess at{pixels_, pitch_, nullptr, width_, height_};
+    const bool opaque = (ca & cb & cc) >> 24 == 255;
     uint64_t covered = walkRows(s, [&](int64_t iy, int x0, int n) {
         const double rowOffset = static_cast<double>(iy - s.planeRow);
         float c0[4], dc[4];
@@ -574,8 +583,10 @@ bool Rasterizer::shaded(float ax, float ay, uint32_t ca, float bx, float by, uin
             } else {
                 span<false, false, true>(px, nullptr, n, at.room(iy, x0), 0.0f, 0.0f, rgb, alpha);
             }
+        } else if (opaque) {
+            shadedSpan<true>(px, n, at.room(iy, x0), c0, dc);
         } else {
-            shadedSpan(px, n, at.room(iy, x0), c0, dc);
+            shadedSpan<false>(px, n, at.room(iy, x0), c0, dc);
         }
     });
     covered_ += covered;
