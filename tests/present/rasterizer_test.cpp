@@ -341,6 +341,37 @@ TEST_F(RasterizerTest, CornerColoursAreInterpolatedAcrossTheFace) {
     EXPECT_FALSE(r.shaded(0, 0, kRed, NAN, 0, kRed, 0, 48, kRed));
 }
 
+TEST(RasterizerBlend, OpaqueCornerColoursReplaceWhatIsThereOnExactlyTheCoveredPixels) {
+    // A fan of opaque gradients across and down (rows of odd lengths, group tails) drawn over two
+    // backgrounds: every covered pixel comes out the same over both, and no other pixel changes.
+    constexpr int kW = 37, kH = 29;
+    const uint32_t backgrounds[] = {0x12345678u, 0xfffefdfcu};
+    std::vector<uint32_t> pictures[2];
+    uint64_t covered[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        std::vector<uint32_t>& px = pictures[k];
+        px.assign(static_cast<size_t>(kW) * kH, backgrounds[k]);
+        Rasterizer r;
+        r.attach(px.data(), kW, kW, kH);
+        EXPECT_TRUE(r.shaded(18.3f, 14.1f, 0xff102030u, 0.4f, 0.2f, 0xffe0c0a0u, 36.6f, 3.7f, 0xff20f040u));
+        EXPECT_TRUE(r.shaded(18.3f, 14.1f, 0xff102030u, 36.6f, 3.7f, 0xff20f040u, 30.2f, 28.9f, 0xffff00ffu));
+        EXPECT_TRUE(r.shaded(18.3f, 14.1f, 0xff102030u, 30.2f, 28.9f, 0xffff00ffu, 1.1f, 25.5f, 0xff808080u));
+        covered[k] = r.covered();
+    }
+    ASSERT_EQ(covered[0], covered[1]);
+    uint64_t changed = 0;
+    for (size_t i = 0; i < pictures[0].size(); ++i) {
+        const bool painted = pictures[0][i] != backgrounds[0];
+        EXPECT_EQ(painted, pictures[1][i] != backgrounds[1]) << "pixel " << i;
+        if (!painted) continue;
+        ++changed;
+        EXPECT_EQ(pictures[0][i], pictures[1][i]) << "pixel " << i << " shows what was under it";
+        EXPECT_EQ(pictures[0][i] >> 24, 0xffu) << "pixel " << i;
+    }
+    EXPECT_EQ(changed, covered[0]) << "each covered pixel is painted once, no other";
+    EXPECT_GT(changed, 300u);
+}
+
 TEST(RasterizerEdges, ShapesReachingTheLastPixelsOfATightBufferStayInside) {
     // Pitch equal to the width and not a pixel of slack: groups of four at the end of the last
     // row must not read or write past the buffer (the sanitizer build catches it), in every mode,
