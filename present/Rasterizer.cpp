@@ -22,9 +22,13 @@ int64_t toFixed(float v) {
 
 // Division rounding down and up, for a positive divisor. The quotient is estimated in double
 // precision (far cheaper than a 64-bit integer division) and then made exact from the remainder;
-// every value here stays well inside the 53 bits a double holds exactly.
-int64_t floorDiv(int64_t a, int64_t b) {
-    int64_t q = static_cast<int64_t>(static_cast<double>(a) / static_cast<double>(b));
+// every value here stays well inside the 53 bits a double holds exactly. The estimate is floored
+// without a branch (signs of slopes are random, a branch on them is mispredicted half the time),
+// so the exact steps below almost never run. `inverse` is 1 / b, shared by divisions by one b.
+int64_t floorDivBy(int64_t a, int64_t b, double inverse) {
+    const double estimate = static_cast<double>(a) * inverse;
+    int64_t q = static_cast<int64_t>(estimate);
+    q -= estimate < static_cast<double>(q) ? 1 : 0;
     int64_t r = a - q * b;
     while (r < 0) {
         --q;
@@ -35,6 +39,9 @@ int64_t floorDiv(int64_t a, int64_t b) {
         r -= b;
     }
     return q;
+}
+int64_t floorDiv(int64_t a, int64_t b) {
+    return floorDivBy(a, b, 1.0 / static_cast<double>(b));
 }
 int64_t ceilDiv(int64_t a, int64_t b) {
     return -floorDiv(-a, b);
@@ -67,9 +74,10 @@ struct FloorStepper {
     int64_t q, r, d, dq, dr;  // set by start()
     void start(int64_t n, int64_t divisor, int64_t delta) {
         d = divisor;
-        q = floorDiv(n, d);
+        const double inverse = 1.0 / static_cast<double>(d);
+        q = floorDivBy(n, d, inverse);
         r = n - q * d;
-        dq = floorDiv(delta, d);
+        dq = floorDivBy(delta, d, inverse);
         dr = delta - dq * d;
     }
     void next() {
