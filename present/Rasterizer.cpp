@@ -558,6 +558,23 @@ bool Rasterizer::shaded(float ax, float ay, uint32_t ca, float bx, float by, uin
     bool swapped = false;
     if (!prepare(fx, fy, width_, height_, rowTop_, rowEnd_, s, swapped)) return false;
     if (swapped) std::swap(cb, cc);
+    if (ca == cb && ca == cc) {
+        // One colour: its planes are flat, every row is that colour (what the rows below give,
+        // without working out four planes a row).
+        const RowAccess at{pixels_, pitch_, nullptr, width_, height_};
+        const uint32_t alpha = ca >> 24;
+        const uint64_t covered = walkRows(s, [&](int64_t iy, int x0, int n) {
+            uint32_t* px = at.pixels + at.pixelAt(iy, x0);
+            if (alpha == 255) {
+                span<false, false, false>(px, nullptr, n, at.room(iy, x0), 0.0f, 0.0f, ca, alpha);
+            } else {
+                span<false, false, true>(px, nullptr, n, at.room(iy, x0), 0.0f, 0.0f, ca & 0x00ffffffu,
+                                         alpha);
+            }
+        });
+        covered_ += covered;
+        return covered > 0;
+    }
     // Channel k of a packed colour, k = 0 alpha, 1 red, 2 green, 3 blue.
     auto chan = [](uint32_t c, int k) { return static_cast<double>((c >> (24 - 8 * k)) & 0xffu); };
     Setup::Plane planes[4];

@@ -372,6 +372,24 @@ TEST(RasterizerBlend, OpaqueCornerColoursReplaceWhatIsThereOnExactlyTheCoveredPi
     EXPECT_GT(changed, 300u);
 }
 
+TEST(RasterizerBlend, OneColourAtEveryCornerPaintsAsAFlatTriangleOfThatColour) {
+    // Corner colours all alike (opaque and translucent) give the pixels of the flat triangle.
+    constexpr int kW = 41, kH = 23;
+    for (const uint32_t colour : {0xff3399ccu, 0x80ff8040u, 0x01ffffffu}) {
+        std::vector<uint32_t> shaded(static_cast<size_t>(kW) * kH), flat;
+        for (size_t i = 0; i < shaded.size(); ++i)
+            shaded[i] = 0xff000000u | static_cast<uint32_t>(i * 2654435761u);
+        flat = shaded;
+        Rasterizer a, b;
+        a.attach(shaded.data(), kW, kW, kH);
+        b.attach(flat.data(), kW, kW, kH);
+        EXPECT_TRUE(a.shaded(-3.2f, 2.5f, colour, 40.7f, 0.3f, colour, 17.9f, 22.6f, colour));
+        EXPECT_TRUE(b.triangle({-3.2f, 2.5f, 0}, {40.7f, 0.3f, 0}, {17.9f, 22.6f, 0}, colour, Depth::Ignore));
+        EXPECT_EQ(a.covered(), b.covered());
+        EXPECT_EQ(shaded, flat) << std::hex << colour;
+    }
+}
+
 TEST(RasterizerEdges, ShapesReachingTheLastPixelsOfATightBufferStayInside) {
     // Pitch equal to the width and not a pixel of slack: groups of four at the end of the last
     // row must not read or write past the buffer (the sanitizer build catches it), in every mode,
