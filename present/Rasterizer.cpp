@@ -408,12 +408,16 @@ inline U4 channelLanes(F4 v) {
     return lanesAs<U4>(__builtin_convertvector(v + 0.5f, I4));
 }
 
-// kOpaque: every corner's alpha is 255, so every pixel's is, and blending at 255 gives the source
-// exactly: the pixels are written without reading what is there.
-template <bool kOpaque>
+// How a corner-coloured span gets its alpha: per pixel from its plane; one alpha for every pixel
+// (all corners alike, so the plane is flat and every pixel's alpha is exactly the corners'); or
+// opaque, where blending at 255 gives the source exactly and the pixels are written without
+// reading what is there.
+enum class SpanAlpha { PerPixel, Uniform, Opaque };
+template <SpanAlpha kAlpha>
 void shadedSpan(uint32_t* px, int n, int room, const float (&c0)[4], const float (&dc)[4]) {
     const F4 lane = {0.0f, 1.0f, 2.0f, 3.0f};
     const I4 laneIndex = {0, 1, 2, 3};
+    const U4 alphas = channelLanes(F4{c0[0], c0[0], c0[0], c0[0]});  // used when uniform
     int i = 0;
     const int vectorEnd = std::min(n, room - 3);
     for (; i < vectorEnd; i += 4) {
@@ -424,9 +428,12 @@ void shadedSpan(uint32_t* px, int n, int room, const float (&c0)[4], const float
         const U4 src = (r << 16) | (g << 8) | b;
         U4 old;
         std::memcpy(&old, px + i, sizeof old);
-        if constexpr (kOpaque) {
+        if constexpr (kAlpha == SpanAlpha::Opaque) {
             const I4 inside = laneIndex < (n - i);
             old = inside ? (src | 0xff000000u) : old;
+        } else if constexpr (kAlpha == SpanAlpha::Uniform) {
+            const I4 inside = laneIndex < (n - i);
+            old = inside ? blendLanes(old, src, alphas) : old;
         } else {
             const U4 a = channelLanes(c0[0] + dc[0] * t);
             const I4 inside = (laneIndex < (n - i)) & (a > 0u);
@@ -588,6 +595,7 @@ bool Rasterizer::shaded(float ax, float ay, uint32_t ca, float bx, float by, uin
     }
     const RowAccess at{pixels_, pitch_, nullptr, width_, height_};
     const bool opaque = (ca & cb & cc) >> 24 == 255;
+    const bool uniformAlpha = ca >> 24 == cb >> 24 && ca >> 24 == cc >> 24;
     uint64_t covered = walkRows(s, [&](int64_t iy, int x0, int n) {
         const double rowOffset = static_cast<double>(iy - s.planeRow);
         float c0[4], dc[4];
@@ -609,9 +617,11 @@ bool Rasterizer::shaded(float ax, float ay, uint32_t ca, float bx, float by, uin
                 span<false, false, true>(px, nullptr, n, at.room(iy, x0), 0.0f, 0.0f, rgb, alpha);
             }
         } else if (opaque) {
-            shadedSpan<true>(px, n, at.room(iy, x0), c0, dc);
+            shadedSpan<SpanAlpha::Opaque>(px, n, at.room(iy, x0), c0, dc);
+        } else if (uniformAlpha) {
+            shadedSpan<SpanAlpha::Uniform>(px, n, at.room(iy, x0), c0, dc);
         } else {
-            shadedSpan<false>(px, n, at.room(iy, x0), c0, dc);
+            shadedSpan<SpanAlpha::PerPixel>(px, n, at.room(iy, x0), c0, dc);
         }
     });
     covered_ += covered;

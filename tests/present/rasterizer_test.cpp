@@ -372,6 +372,46 @@ TEST(RasterizerBlend, OpaqueCornerColoursReplaceWhatIsThereOnExactlyTheCoveredPi
     EXPECT_GT(changed, 300u);
 }
 
+TEST(RasterizerBlend, AGradientWithOneAlphaBlendsItsOpaqueColoursByThatAlpha) {
+    // The same corner colours at one alpha below 255 give, at each pixel, the opaque gradient's
+    // colour blended over what was there by that alpha (rounded per channel).
+    constexpr int kW = 35, kH = 27;
+    const float xs[3] = {1.3f, 34.2f, 12.8f}, ys[3] = {0.6f, 9.4f, 26.7f};
+    const uint32_t rgb[3] = {0x10e040u, 0xf02080u, 0x4060ffu};
+    for (const uint32_t alpha : {1u, 77u, 254u}) {
+        std::vector<uint32_t> opaque(static_cast<size_t>(kW) * kH, 0xff000000u), blended;
+        for (size_t i = 0; i < opaque.size(); ++i)
+            opaque[i] = 0xff000000u | static_cast<uint32_t>(i * 40503u);
+        const std::vector<uint32_t> under = opaque;
+        blended = opaque;
+        Rasterizer a, b;
+        a.attach(opaque.data(), kW, kW, kH);
+        b.attach(blended.data(), kW, kW, kH);
+        a.shaded(xs[0], ys[0], rgb[0] | 0xff000000u, xs[1], ys[1], rgb[1] | 0xff000000u, xs[2], ys[2],
+                 rgb[2] | 0xff000000u);
+        const uint32_t al = alpha << 24;
+        EXPECT_TRUE(
+            b.shaded(xs[0], ys[0], rgb[0] | al, xs[1], ys[1], rgb[1] | al, xs[2], ys[2], rgb[2] | al));
+        EXPECT_EQ(a.covered(), b.covered());
+        int painted = 0;
+        for (size_t i = 0; i < under.size(); ++i) {
+            if (opaque[i] == under[i]) {
+                EXPECT_EQ(blended[i], under[i]) << "pixel " << i << " is not covered";
+                continue;
+            }
+            ++painted;
+            uint32_t want = 0xff000000u;
+            for (int shift : {0, 8, 16}) {
+                const uint32_t s = (opaque[i] >> shift) & 0xffu, d = (under[i] >> shift) & 0xffu;
+                const uint32_t v = s * alpha + d * (255u - alpha);
+                want |= ((v * 2u + 255u) / 510u) << shift;  // v / 255 rounded to the nearest
+            }
+            EXPECT_EQ(blended[i], want) << "pixel " << i << " alpha " << alpha;
+        }
+        EXPECT_GT(painted, 200);
+    }
+}
+
 TEST(RasterizerBlend, OneColourAtEveryCornerPaintsAsAFlatTriangleOfThatColour) {
     // Corner colours all alike (opaque and translucent) give the pixels of the flat triangle.
     constexpr int kW = 41, kH = 23;
