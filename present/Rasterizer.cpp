@@ -22,9 +22,13 @@ int64_t toFixed(float v) {
 
 // Division rounding down and up, for a positive divisor. The quotient is estimated in double
 // precision (far cheaper than a 64-bit integer division) and then made exact from the remainder;
-// every value here stays well inside the 53 bits a double holds exactly.
-int64_t floorDiv(int64_t a, int64_t b) {
-    int64_t q = static_cast<int64_t>(static_cast<double>(a) / static_cast<double>(b));
+// every value here stays well inside the 53 bits a double holds exactly. The estimate is floored
+// without a branch (signs of slopes are random, a branch on them is mispredicted half the time),
+// so the exact steps below almost never run. `inverse` is 1 / b, shared by divisions by one b.
+int64_t floorDivBy(int64_t a, int64_t b, double inverse) {
+    const double estimate = static_cast<double>(a) * inverse;
+    int64_t q = static_cast<int64_t>(estimate);
+    q -= estimate < static_cast<double>(q) ? 1 : 0;
     int64_t r = a - q * b;
     while (r < 0) {
         --q;
@@ -36,8 +40,19 @@ int64_t floorDiv(int64_t a, int64_t b) {
     }
     return q;
 }
+int64_t floorDiv(int64_t a, int64_t b) {
+    return floorDivBy(a, b, 1.0 / static_cast<double>(b));
+}
 int64_t ceilDiv(int64_t a, int64_t b) {
     return -floorDiv(-a, b);
+}
+// The same for the sub-pixel grid's step: the shift floors negative values too.
+static_assert(kSub == 16);
+int64_t floorSub(int64_t a) {
+    return a >> 4;
+}
+int64_t ceilSub(int64_t a) {
+    return -((-a) >> 4);
 }
 
 // One edge as a line function E(x, y) = a x + b y + c in sub-pixels; a point is inside when
@@ -59,9 +74,10 @@ struct FloorStepper {
     int64_t q, r, d, dq, dr;  // set by start()
     void start(int64_t n, int64_t divisor, int64_t delta) {
         d = divisor;
-        q = floorDiv(n, d);
+        const double inverse = 1.0 / static_cast<double>(d);
+        q = floorDivBy(n, d, inverse);
         r = n - q * d;
-        dq = floorDiv(delta, d);
+        dq = floorDivBy(delta, d, inverse);
         dr = delta - dq * d;
     }
     void next() {
@@ -248,14 +264,14 @@ bool prepare(const float (&fx)[3], const float (&fy)[3], int width, int height, 
     }
     // Rows whose centres (iy * kSub + kSub / 2) lie within the triangle's height.
     const int64_t minY = std::min({y[0], y[1], y[2]}), maxY = std::max({y[0], y[1], y[2]});
-    s.planeRow = std::max<int64_t>(0, ceilDiv(minY - kSub / 2, kSub));
+    s.planeRow = std::max<int64_t>(0, ceilSub(minY - kSub / 2));
     s.rowFirst = std::max<int64_t>(s.planeRow, rowTop);
-    s.rowLast = std::min<int64_t>({height - 1, rowEnd - 1, floorDiv(maxY - kSub / 2, kSub)});
+    s.rowLast = std::min<int64_t>({height - 1, rowEnd - 1, floorSub(maxY - kSub / 2)});
     if (s.rowFirst > s.rowLast) return false;
     // The same for columns: slivers and specks between pixel centres stop here.
     const int64_t minX = std::min({x[0], x[1], x[2]}), maxX = std::max({x[0], x[1], x[2]});
-    s.colFirst = std::max<int64_t>(0, ceilDiv(minX - kSub / 2, kSub));
-    s.colLast = std::min<int64_t>(width - 1, floorDiv(maxX - kSub / 2, kSub));
+    s.colFirst = std::max<int64_t>(0, ceilSub(minX - kSub / 2));
+    s.colLast = std::min<int64_t>(width - 1, floorSub(maxX - kSub / 2));
     if (s.colFirst > s.colLast) return false;
 
     s.d1x = static_cast<double>(x[1] - x[0]) / kSub;
@@ -387,26 +403,43 @@ inline U4 channelLanes(F4 v) {
     const F4 lo = {0.0f, 0.0f, 0.0f, 0.0f}, hi = {255.0f, 255.0f, 255.0f, 255.0f};
     v = v < lo ? lo : v;
     v = v > hi ? hi : v;
-    return __builtin_convertvector(v + 0.5f, U4);
+    // The clamped values are never negative, so the signed conversion (one instruction) truncates
+    // them exactly as the unsigned one (a sequence of compares and fix-ups) would.
+    return lanesAs<U4>(__builtin_convertvector(v + 0.5f, I4));
 }
 
+// How a corner-coloured span gets its alpha: per pixel from its plane; one alpha for every pixel
+// (all corners alike, so the plane is flat and every pixel's alpha is exactly the corners'); or
+// opaque, where blending at 255 gives the source exactly and the pixels are written without
+// reading what is there.
+enum class SpanAlpha { PerPixel, Uniform, Opaque };
+template <SpanAlpha kAlpha>
 void shadedSpan(uint32_t* px, int n, int room, const float (&c0)[4], const float (&dc)[4]) {
     const F4 lane = {0.0f, 1.0f, 2.0f, 3.0f};
     const I4 laneIndex = {0, 1, 2, 3};
+    const U4 alphas = channelLanes(F4{c0[0], c0[0], c0[0], c0[0]});  // used when uniform
     int i = 0;
     const int vectorEnd = std::min(n, room - 3);
     for (; i < vectorEnd; i += 4) {
         const F4 t = lane + static_cast<float>(i);
-        const U4 a = channelLanes(c0[0] + dc[0] * t);
         const U4 r = channelLanes(c0[1] + dc[1] * t);
         const U4 g = channelLanes(c0[2] + dc[2] * t);
         const U4 b = channelLanes(c0[3] + dc[3] * t);
         const U4 src = (r << 16) | (g << 8) | b;
         U4 old;
         std::memcpy(&old, px + i, sizeof old);
-        const I4 inside = (laneIndex < (n - i)) & (a > 0u);
-        const U4 painted = blendLanes(old, src, a);
-        old = inside ? painted : old;
+        if constexpr (kAlpha == SpanAlpha::Opaque) {
+            const I4 inside = laneIndex < (n - i);
+            old = inside ? (src | 0xff000000u) : old;
+        } else if constexpr (kAlpha == SpanAlpha::Uniform) {
+            const I4 inside = laneIndex < (n - i);
+            old = inside ? blendLanes(old, src, alphas) : old;
+        } else {
+            const U4 a = channelLanes(c0[0] + dc[0] * t);
+            const I4 inside = (laneIndex < (n - i)) & (a > 0u);
+            const U4 painted = blendLanes(old, src, a);
+            old = inside ? painted : old;
+        }
         std::memcpy(px + i, &old, sizeof old);
     }
     for (; i < n; ++i) {
@@ -532,6 +565,23 @@ bool Rasterizer::shaded(float ax, float ay, uint32_t ca, float bx, float by, uin
     bool swapped = false;
     if (!prepare(fx, fy, width_, height_, rowTop_, rowEnd_, s, swapped)) return false;
     if (swapped) std::swap(cb, cc);
+    if (ca == cb && ca == cc) {
+        // One colour: its planes are flat, every row is that colour (what the rows below give,
+        // without working out four planes a row).
+        const RowAccess at{pixels_, pitch_, nullptr, width_, height_};
+        const uint32_t alpha = ca >> 24;
+        const uint64_t covered = walkRows(s, [&](int64_t iy, int x0, int n) {
+            uint32_t* px = at.pixels + at.pixelAt(iy, x0);
+            if (alpha == 255) {
+                span<false, false, false>(px, nullptr, n, at.room(iy, x0), 0.0f, 0.0f, ca, alpha);
+            } else {
+                span<false, false, true>(px, nullptr, n, at.room(iy, x0), 0.0f, 0.0f, ca & 0x00ffffffu,
+                                         alpha);
+            }
+        });
+        covered_ += covered;
+        return covered > 0;
+    }
     // Channel k of a packed colour, k = 0 alpha, 1 red, 2 green, 3 blue.
     auto chan = [](uint32_t c, int k) { return static_cast<double>((c >> (24 - 8 * k)) & 0xffu); };
     Setup::Plane planes[4];
@@ -544,6 +594,8 @@ bool Rasterizer::shaded(float ax, float ay, uint32_t ca, float bx, float by, uin
         if (std::fabs(planes[k].dx) * spanWidth >= 1.0) flatAcross = false;
     }
     const RowAccess at{pixels_, pitch_, nullptr, width_, height_};
+    const bool opaque = (ca & cb & cc) >> 24 == 255;
+    const bool uniformAlpha = ca >> 24 == cb >> 24 && ca >> 24 == cc >> 24;
     uint64_t covered = walkRows(s, [&](int64_t iy, int x0, int n) {
         const double rowOffset = static_cast<double>(iy - s.planeRow);
         float c0[4], dc[4];
@@ -564,8 +616,12 @@ bool Rasterizer::shaded(float ax, float ay, uint32_t ca, float bx, float by, uin
             } else {
                 span<false, false, true>(px, nullptr, n, at.room(iy, x0), 0.0f, 0.0f, rgb, alpha);
             }
+        } else if (opaque) {
+            shadedSpan<SpanAlpha::Opaque>(px, n, at.room(iy, x0), c0, dc);
+        } else if (uniformAlpha) {
+            shadedSpan<SpanAlpha::Uniform>(px, n, at.room(iy, x0), c0, dc);
         } else {
-            shadedSpan(px, n, at.room(iy, x0), c0, dc);
+            shadedSpan<SpanAlpha::PerPixel>(px, n, at.room(iy, x0), c0, dc);
         }
     });
     covered_ += covered;

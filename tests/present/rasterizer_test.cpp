@@ -341,6 +341,95 @@ TEST_F(RasterizerTest, CornerColoursAreInterpolatedAcrossTheFace) {
     EXPECT_FALSE(r.shaded(0, 0, kRed, NAN, 0, kRed, 0, 48, kRed));
 }
 
+TEST(RasterizerBlend, OpaqueCornerColoursReplaceWhatIsThereOnExactlyTheCoveredPixels) {
+    // A fan of opaque gradients across and down (rows of odd lengths, group tails) drawn over two
+    // backgrounds: every covered pixel comes out the same over both, and no other pixel changes.
+    constexpr int kW = 37, kH = 29;
+    const uint32_t backgrounds[] = {0x12345678u, 0xfffefdfcu};
+    std::vector<uint32_t> pictures[2];
+    uint64_t covered[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        std::vector<uint32_t>& px = pictures[k];
+        px.assign(static_cast<size_t>(kW) * kH, backgrounds[k]);
+        Rasterizer r;
+        r.attach(px.data(), kW, kW, kH);
+        EXPECT_TRUE(r.shaded(18.3f, 14.1f, 0xff102030u, 0.4f, 0.2f, 0xffe0c0a0u, 36.6f, 3.7f, 0xff20f040u));
+        EXPECT_TRUE(r.shaded(18.3f, 14.1f, 0xff102030u, 36.6f, 3.7f, 0xff20f040u, 30.2f, 28.9f, 0xffff00ffu));
+        EXPECT_TRUE(r.shaded(18.3f, 14.1f, 0xff102030u, 30.2f, 28.9f, 0xffff00ffu, 1.1f, 25.5f, 0xff808080u));
+        covered[k] = r.covered();
+    }
+    ASSERT_EQ(covered[0], covered[1]);
+    uint64_t changed = 0;
+    for (size_t i = 0; i < pictures[0].size(); ++i) {
+        const bool painted = pictures[0][i] != backgrounds[0];
+        EXPECT_EQ(painted, pictures[1][i] != backgrounds[1]) << "pixel " << i;
+        if (!painted) continue;
+        ++changed;
+        EXPECT_EQ(pictures[0][i], pictures[1][i]) << "pixel " << i << " shows what was under it";
+        EXPECT_EQ(pictures[0][i] >> 24, 0xffu) << "pixel " << i;
+    }
+    EXPECT_EQ(changed, covered[0]) << "each covered pixel is painted once, no other";
+    EXPECT_GT(changed, 300u);
+}
+
+TEST(RasterizerBlend, AGradientWithOneAlphaBlendsItsOpaqueColoursByThatAlpha) {
+    // The same corner colours at one alpha below 255 give, at each pixel, the opaque gradient's
+    // colour blended over what was there by that alpha (rounded per channel).
+    constexpr int kW = 35, kH = 27;
+    const float xs[3] = {1.3f, 34.2f, 12.8f}, ys[3] = {0.6f, 9.4f, 26.7f};
+    const uint32_t rgb[3] = {0x10e040u, 0xf02080u, 0x4060ffu};
+    for (const uint32_t alpha : {1u, 77u, 254u}) {
+        std::vector<uint32_t> opaque(static_cast<size_t>(kW) * kH, 0xff000000u), blended;
+        for (size_t i = 0; i < opaque.size(); ++i)
+            opaque[i] = 0xff000000u | static_cast<uint32_t>(i * 40503u);
+        const std::vector<uint32_t> under = opaque;
+        blended = opaque;
+        Rasterizer a, b;
+        a.attach(opaque.data(), kW, kW, kH);
+        b.attach(blended.data(), kW, kW, kH);
+        a.shaded(xs[0], ys[0], rgb[0] | 0xff000000u, xs[1], ys[1], rgb[1] | 0xff000000u, xs[2], ys[2],
+                 rgb[2] | 0xff000000u);
+        const uint32_t al = alpha << 24;
+        EXPECT_TRUE(
+            b.shaded(xs[0], ys[0], rgb[0] | al, xs[1], ys[1], rgb[1] | al, xs[2], ys[2], rgb[2] | al));
+        EXPECT_EQ(a.covered(), b.covered());
+        int painted = 0;
+        for (size_t i = 0; i < under.size(); ++i) {
+            if (opaque[i] == under[i]) {
+                EXPECT_EQ(blended[i], under[i]) << "pixel " << i << " is not covered";
+                continue;
+            }
+            ++painted;
+            uint32_t want = 0xff000000u;
+            for (int shift : {0, 8, 16}) {
+                const uint32_t s = (opaque[i] >> shift) & 0xffu, d = (under[i] >> shift) & 0xffu;
+                const uint32_t v = s * alpha + d * (255u - alpha);
+                want |= ((v * 2u + 255u) / 510u) << shift;  // v / 255 rounded to the nearest
+            }
+            EXPECT_EQ(blended[i], want) << "pixel " << i << " alpha " << alpha;
+        }
+        EXPECT_GT(painted, 200);
+    }
+}
+
+TEST(RasterizerBlend, OneColourAtEveryCornerPaintsAsAFlatTriangleOfThatColour) {
+    // Corner colours all alike (opaque and translucent) give the pixels of the flat triangle.
+    constexpr int kW = 41, kH = 23;
+    for (const uint32_t colour : {0xff3399ccu, 0x80ff8040u, 0x01ffffffu}) {
+        std::vector<uint32_t> shaded(static_cast<size_t>(kW) * kH), flat;
+        for (size_t i = 0; i < shaded.size(); ++i)
+            shaded[i] = 0xff000000u | static_cast<uint32_t>(i * 2654435761u);
+        flat = shaded;
+        Rasterizer a, b;
+        a.attach(shaded.data(), kW, kW, kH);
+        b.attach(flat.data(), kW, kW, kH);
+        EXPECT_TRUE(a.shaded(-3.2f, 2.5f, colour, 40.7f, 0.3f, colour, 17.9f, 22.6f, colour));
+        EXPECT_TRUE(b.triangle({-3.2f, 2.5f, 0}, {40.7f, 0.3f, 0}, {17.9f, 22.6f, 0}, colour, Depth::Ignore));
+        EXPECT_EQ(a.covered(), b.covered());
+        EXPECT_EQ(shaded, flat) << std::hex << colour;
+    }
+}
+
 TEST(RasterizerEdges, ShapesReachingTheLastPixelsOfATightBufferStayInside) {
     // Pitch equal to the width and not a pixel of slack: groups of four at the end of the last
     // row must not read or write past the buffer (the sanitizer build catches it), in every mode,
