@@ -24,8 +24,7 @@ BroadPhase::BroadPhase() : buckets_(kBuckets, Bucket{}), listed_(kBuckets, 0u) {
 
 void BroadPhase::reserve_slots(uint32_t count) {
     if (count <= entries_.size()) return;
-    entries_.resize(count, Entry{Span{0, 0, -1, -1}, 0u, Where::Absent});
-    hot_.resize(count, Hot{{}, {}, 0, 0});
+    entries_.resize(count, Entry{{}, {}, Span{0, 0, -1, -1}, 0u, Where::Absent});
     // Every slot may be large at once: the list never grows during play.
     if (large_.capacity() < entries_.size()) large_.reserve(entries_.size());
 }
@@ -111,26 +110,23 @@ void BroadPhase::insert(uint32_t slot, Vec3 lo, Vec3 hi) {
     Span s{};
     const bool inCells = span_of(lo, hi, kMaxCellsPerEntry, s);
     Entry& e = entries_[slot];
-    Hot& h = hot_[slot];
     // Still in the same cells (the usual small step): only the bounds change.
     if (e.where == Where::Cells && inCells && e.span.x0 == s.x0 && e.span.z0 == s.z0 && e.span.x1 == s.x1 &&
         e.span.z1 == s.z1) {
-        h.lo = lo;
-        h.hi = hi;
+        e.lo = lo;
+        e.hi = hi;
         return;
     }
     if (e.where == Where::Large && !inCells) {
-        h.lo = lo;
-        h.hi = hi;
+        e.lo = lo;
+        e.hi = hi;
         return;
     }
     erase(slot);
-    h.lo = lo;
-    h.hi = hi;
+    e.lo = lo;
+    e.hi = hi;
     if (inCells) {
         e.span = s;
-        h.x0 = s.x0;
-        h.z0 = s.z0;
         e.where = Where::Cells;
         if (link(slot)) return;
     }

@@ -51,14 +51,9 @@ private:
         int32_t x0, z0, x1, z1;
     };
     enum class Where : uint8_t { Absent, Cells, Large };
-    // Per slot, what a query reads: its bounds and the first cell of its span (one 32-byte block,
-    // never split across cache lines).
-    struct alignas(32) Hot {
-        Vec3 lo, hi;
-        int32_t x0, z0;
-    };
-    // Per slot, the rest: its cells and where it is kept.
+    // Per slot: its bounds, its cells and where it is kept.
     struct Entry {
+        Vec3 lo, hi;
         Span span;
         uint32_t largeAt;
         Where where;
@@ -75,7 +70,7 @@ private:
         return h & (kBuckets - 1);
     }
     // Written with & rather than && so that the test compiles to one branch.
-    static bool meets(const Hot& e, Vec3 lo, Vec3 hi) {
+    static bool meets(const Entry& e, Vec3 lo, Vec3 hi) {
         return (e.lo.x <= hi.x) & (lo.x <= e.hi.x) & (e.lo.z <= hi.z) & (lo.z <= e.hi.z) & (e.lo.y <= hi.y) &
                (lo.y <= e.hi.y);
     }
@@ -89,7 +84,6 @@ private:
     std::vector<uint8_t> listed_;  // per bucket: whether it is in used_
     std::vector<uint32_t> used_;   // buckets that have held a slot since the last clear
     std::vector<uint32_t> large_;  // slots every query visits
-    std::vector<Hot> hot_;         // per slot
     std::vector<Entry> entries_;   // per slot
 };
 
@@ -98,18 +92,18 @@ bool BroadPhase::query(Vec3 lo, Vec3 hi, Visit&& visit) {
     Span s{};
     if (!span_of(lo, hi, kMaxCellsPerQuery, s)) return false;
     for (uint32_t slot : large_) {
-        if (meets(hot_[slot], lo, hi)) visit(slot);
+        if (meets(entries_[slot], lo, hi)) visit(slot);
     }
     for (int32_t z = s.z0; z <= s.z1; ++z) {
         for (int32_t x = s.x0; x <= s.x1; ++x) {
             const Bucket& b = buckets_[bucket(x, z)];
             for (uint32_t i = 0; i < b.count; ++i) {
                 const uint32_t slot = b.slots[i];
-                const Hot& e = hot_[slot];
+                const Entry& e = entries_[slot];
                 // Reported from the first cell the entry shares with the query (a bucket also
                 // holds entries of other cells that hash alike: those fail the cell test).
-                const int32_t cx = std::max(e.x0, s.x0);
-                const int32_t cz = std::max(e.z0, s.z0);
+                const int32_t cx = std::max(e.span.x0, s.x0);
+                const int32_t cz = std::max(e.span.z0, s.z0);
                 const bool first = (x == cx) & (z == cz);
                 const bool overlap = meets(e, lo, hi);
                 if (first & overlap) visit(slot);
