@@ -1,5 +1,6 @@
 #include "game/BaseEnemy.h"
 
+#include <bit>
 #include <charconv>
 
 #include "engine/core/Scene.h"
@@ -71,7 +72,7 @@ void BaseEnemy::Update() {
     const engine::Vec3 aim = player->transform().position();
     dir = (aim - me).normalized();
     dir.y = 0.0f;
-    if (dir.x != 0.0f || dir.z != 0.0f) transform().setRotation(engine::Quat::LookRotation(dir));
+    if (dir.x != 0.0f || dir.z != 0.0f) transform().setRotation(facing(dir));
 
     const float d = engine::Vec3::Distance(me, aim);
     if (d > attackRange) {
@@ -86,6 +87,18 @@ void BaseEnemy::Update() {
         if (checkMove) CrossFadeAnim("Attack", kFade);
         checkMove = false;
     }
+}
+
+engine::Quat BaseEnemy::facing(engine::Vec3 d) {
+    // Compared bit for bit: the same bits give the same rotation (signed zeros and NaNs included).
+    const std::array<uint32_t, 3> bits{std::bit_cast<uint32_t>(d.x), std::bit_cast<uint32_t>(d.y),
+                                       std::bit_cast<uint32_t>(d.z)};
+    if (!m_FacingKnown || bits != m_FacingBits) {
+        m_Facing = engine::Quat::LookRotation(d);
+        m_FacingBits = bits;
+        m_FacingKnown = true;
+    }
+    return m_Facing;
 }
 
 void BaseEnemy::OnTriggerEnter(engine::Collider& other) {

@@ -8,6 +8,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "engine/math/Vec.h"
 #include "game/AttackType.h"
 #include "game/BaseCharacter.h"
 
@@ -72,11 +73,18 @@ private:
     int m_MoveContinueCount = 0;
     float m_TimeDestroyObj = -1.0f;  // countdown to DestroyObj
     uint32_t m_ListedRun = 0;        // run of EnemyController in which it was last listed
+    // The facing worked out for the direction whose bits are m_FacingBits (an enemy that stands
+    // or is held in a crowd faces the same way frame after frame).
+    std::array<uint32_t, 3> m_FacingBits{};
+    engine::Quat m_Facing{};
+    bool m_FacingKnown = false;
 
     // Schedules one MoveContinue at game time `due`.
     void scheduleMoveContinue(double due);
     // Runs every MoveContinue due by game time `now`.
     void runDueMoveContinue(double now);
+    // The rotation that looks along `d` (ground direction), as LookRotation gives it.
+    engine::Quat facing(engine::Vec3 d);
 };
 
 }  // namespace Quelvane

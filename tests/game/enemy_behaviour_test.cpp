@@ -314,3 +314,24 @@ TEST_F(EnemyBehaviour, OutsideIngameEnemiesStandStillAndStrikesDoNothing) {
 }
 
 }  // namespace
+
+TEST_F(EnemyBehaviour, AnAttackerKeepsFacingTheArcherAndTurnsWhenItIsMovedAround) {
+    BaseEnemy* e = SpawnKind(TestKind("turner", 50, 2.5f), {0, 0, 2.0f});  // already in range
+    ASSERT_NE(e, nullptr);
+    const Vec3 spots[] = {{0, 0, 2.0f}, {2.0f, 0, 0}, {-1.2f, 0, -1.6f}, {0, 0, 2.0f}};
+    engine::Quat previous = e->transform().rotation();
+    for (const Vec3& at : spots) {
+        SCOPED_TRACE(at.x);
+        e->transform().setPosition(at);
+        // Several frames on one spot: the same direction each frame, the same facing.
+        for (int frame = 0; frame < 3; ++frame) {
+            step();
+            ASSERT_FALSE(e->checkMove) << "attacks where it stands";
+            Vec3 expected = (player->transform().position() - e->transform().position()).normalized();
+            expected.y = 0.0f;
+            EXPECT_EQ(e->transform().rotation(), engine::Quat::LookRotation(expected));
+        }
+        EXPECT_NE(e->transform().rotation(), previous) << "turned toward the archer from the new spot";
+        previous = e->transform().rotation();
+    }
+}
