@@ -5,8 +5,13 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine::ui {
+
+void LayoutGroup::Awake() {
+    UiSystem::Of(scene()).AddLayoutTarget(this);
+}
 
 namespace {
 

@@ -44,6 +44,8 @@ public:
     // Lays the children out for the group's current size.
     void SetLayoutNow();
 
+    // Makes itself known to the scene's UI system, which lays it out.
+    void Awake() override;
     // Laid out by the UI system, not per component.
     bool wants_update() const override { return false; }
 

@@ -3,8 +3,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine::ui {
+
+void SafeArea::Awake() {
+    UiSystem::Of(scene()).AddLayoutTarget(this);
+}
 
 void SafeArea::Apply(const RectFrame& parentFrame) {
     RectTransform* rt = gameObject().GetComponent<RectTransform>();

@@ -14,6 +14,8 @@ public:
     // The same, with the parent's frame resolved through the hierarchy.
     void ApplyNow();
 
+    // Makes itself known to the scene's UI system, which applies it.
+    void Awake() override;
     // Applied by the UI system.
     bool wants_update() const override { return false; }
 };

@@ -1,5 +1,6 @@
 #include "engine/ui/UiSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -106,6 +107,8 @@ void UiSystem::on_scene_closing(Scene&) {
     input_.CancelAll();
     entries_.clear();
     ordered_.clear();
+    layoutTargets_.clear();
+    layoutBranches_.clear();
 }
 
 void UiSystem::sort_canvases() {
@@ -133,8 +136,30 @@ const std::vector<Canvas*>& UiSystem::canvases() {
     return ordered_;
 }
 
+void UiSystem::AddLayoutTarget(Component* target) {
+    if (target) layoutTargets_.emplace_back(target);
+}
+
+void UiSystem::mark_layout_branches() {
+    std::erase_if(layoutTargets_, [](const Handle<Component>& h) { return h.get() == nullptr; });
+    layoutBranches_.clear();
+    for (const Handle<Component>& h : layoutTargets_) {
+        for (const Transform* t = &h.get()->gameObject().transform(); t; t = t->parent())
+            layoutBranches_.push_back(&t->gameObject());
+    }
+    std::sort(layoutBranches_.begin(), layoutBranches_.end());
+    layoutBranches_.erase(std::unique(layoutBranches_.begin(), layoutBranches_.end()), layoutBranches_.end());
+}
+
+bool UiSystem::on_layout_branch(const GameObject& g) const {
+    return std::binary_search(layoutBranches_.begin(), layoutBranches_.end(), &g);
+}
+
 void UiSystem::Refresh() {
     sort_canvases();
+    // Only branches that hold a safe area or a layout group have anything to apply; the frames of
+    // the others are pure functions of their rectangles, worked out where they are needed.
+    mark_layout_branches();
     for (Canvas* c : ordered_) {
         walk_canvas_ = c;
         refresh_node(c->gameObject(), RectFrame{}, true);
@@ -151,7 +176,9 @@ void UiSystem::refresh_node(GameObject& g, const RectFrame& parentFrame, bool ro
     if (has_rect(g, root)) {
         if (auto* lg = g.GetComponent<LayoutGroup>(); lg && lg->enabled()) lg->SetLayout(f.local.size());
     }
-    for (Transform* t : g.transform().children()) refresh_node(t->gameObject(), f, false);
+    for (Transform* t : g.transform().children()) {
+        if (on_layout_branch(t->gameObject())) refresh_node(t->gameObject(), f, false);
+    }
 }
 
 void UiSystem::CollectDrawList(std::vector<UiDrawItem>& out) {

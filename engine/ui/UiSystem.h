@@ -78,6 +78,9 @@ public:
     void Register(Canvas* canvas);
     // Called by Canvas when it goes away.
     void Unregister(Canvas* canvas);
+    // Called by a safe area or layout group when it wakes: Refresh walks only the branches of the
+    // tree that lead to one of them (the rest has nothing to apply). Gone ones are dropped.
+    void AddLayoutTarget(Component* target);
 
     // Runs after the other systems, so layouts see this frame's tweens.
     int order() const override { return 1000; }
@@ -94,6 +97,8 @@ private:
         uint64_t seq;
     };
     void sort_canvases();
+    void mark_layout_branches();
+    bool on_layout_branch(const GameObject& g) const;
     void refresh_node(GameObject& g, const RectFrame& parentFrame, bool root);
     void draw_node(GameObject& g, const RectFrame& parentFrame, bool root, std::vector<UiDrawItem>& out);
     bool hit_node(GameObject& g, const RectFrame& parentFrame, bool root, Vec2 canvasPoint,
@@ -101,6 +106,10 @@ private:
 
     std::vector<Entry> entries_;
     std::vector<Canvas*> ordered_;
+    // Safe areas and layout groups that woke, and (sorted, made again each Refresh) every object
+    // on the path from one of them up to its root.
+    std::vector<Handle<Component>> layoutTargets_;
+    std::vector<const GameObject*> layoutBranches_;
     uint64_t next_seq_ = 1;
     Vec2 screen_{};
     Rect safe_{};

@@ -178,4 +178,49 @@ TEST_F(UiLayoutFlow, NestedGroupsUseTheSizeTheirParentGaveThem) {
     EXPECT_NEAR(r.y, 1260 - 30 - 200, 1e-3f);
 }
 
+// The layout pass visits only branches that hold a group; a group still lays out when it comes
+// later, deep below objects without one, below a branch switched on later, or moved into the
+// canvas from outside it.
+TEST_F(UiLayoutFlow, GroupsAddedLaterDeepOrMovedInAreLaidOut) {
+    step();
+    auto firstChildTop = [](GameObject* g) {
+        return g->transform()
+            .children()
+            .front()
+            ->gameObject()
+            .GetComponent<RectTransform>()
+            ->canvasRect()
+            .yMax();
+    };
+    auto column = [&](const std::string& name, GameObject* parent) {
+        GameObject* g = box(name, {0, 0}, {200, 300}, parent);
+        box(name + "Item", {0, -500}, {50, 50}, g);  // far from where a column puts it
+        return g;
+    };
+    // Deep below plain objects, added after the first frame.
+    GameObject* plain = box("Plain", {0, 0}, {300, 300});
+    GameObject* deep = column("Deep", box("Plain2", {0, 0}, {300, 300}, plain));
+    deep->AddComponent<LayoutGroup>()->childAlignment = TextAnchor::UpperCenter;
+    // Below a branch that is off at first.
+    GameObject* later = box("Later", {0, 0}, {300, 300});
+    later->SetActive(false);
+    GameObject* hidden = column("Hidden", later);
+    hidden->AddComponent<LayoutGroup>()->childAlignment = TextAnchor::UpperCenter;
+    // Outside the canvas, then moved in.
+    GameObject* outside = scene->CreateObject("Outside");
+    GameObject* moved = column("Moved", outside);
+    moved->AddComponent<LayoutGroup>()->childAlignment = TextAnchor::UpperCenter;
+    step();
+    // A column puts its first item at its top edge.
+    const float deepTop = deep->GetComponent<RectTransform>()->canvasRect().yMax();
+    EXPECT_NEAR(firstChildTop(deep), deepTop, 1e-3f);
+    later->SetActive(true);
+    step();
+    EXPECT_NEAR(firstChildTop(hidden), hidden->GetComponent<RectTransform>()->canvasRect().yMax(), 1e-3f);
+    // A move alone (no group woke in that frame) is seen too, below an object new to the canvas.
+    moved->transform().SetParent(&box("Holder", {0, 0}, {300, 300})->transform(), false);
+    step();
+    EXPECT_NEAR(firstChildTop(moved), moved->GetComponent<RectTransform>()->canvasRect().yMax(), 1e-3f);
+}
+
 }  // namespace
