@@ -55,6 +55,13 @@ protected:
     int height = 960;
     int safeTop = 0;
     int safeBottom = 0;
+    // A tall phone (19.5 : 9) with a notch above and a home bar below; call before SetUp.
+    void usePhone() {
+        width = 540;
+        height = 1170;
+        safeTop = 44;
+        safeBottom = 34;
+    }
 
     void SetUp() override {
         engine::install_prefs(nullptr);
@@ -187,10 +194,7 @@ protected:
 class LayoutCheckOnAPhoneTest : public LayoutCheckTest {
 protected:
     void SetUp() override {
-        width = 540;
-        height = 1170;
-        safeTop = 44;
-        safeBottom = 34;
+        usePhone();
         LayoutCheckTest::SetUp();
     }
 };
@@ -366,10 +370,7 @@ protected:
 class LayoutCheckWithPromotionsOnAPhoneTest : public LayoutCheckWithPromotionsTest {
 protected:
     void SetUp() override {
-        width = 540;
-        height = 1170;
-        safeTop = 44;
-        safeBottom = 34;
+        usePhone();
         LayoutCheckWithPromotionsTest::SetUp();
     }
 };
