@@ -27,6 +27,7 @@
 #include "host/adnet/AdScreen.h"
 #include "host/adnet/AdmobMyPlugin.h"
 #include "host/adnet/AdmobMyProfile.h"
+#include "host/adnet/FullScreenShow.h"
 #include "host/adnet/SimEventLoop.h"
 
 namespace host::adnet {
@@ -128,19 +129,8 @@ private:
         std::string loadedUnit;  // unit of the ad in the view; empty when none
         uint64_t generation = 0;
     };
-    struct Showing {
-        AdFormat format = AdFormat::Interstitial;
-        std::string adUnitId;
-        int64_t shownAt = 0;
-        int64_t countdownMs = 0;
+    struct Showing : FullScreenShow {
         int64_t revenueMicros = 0;
-        bool displayed = false;
-        bool asking = false;
-        int64_t askedAt = 0;        // when the early-close question came up (the countdown waits)
-        uint64_t countdownRun = 0;  // a pending countdown end of an older run is dropped
-        bool rewarded = false;
-        bool clicked = false;
-        uint64_t serial = 0;
     };
 
     int64_t nowLocked() const;

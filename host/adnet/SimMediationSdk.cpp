@@ -368,7 +368,7 @@ void SimMediationSdk::planViewerLocked(const Showing& s) {
 }
 
 void SimMediationSdk::countdownEndLocked(uint64_t serial, uint64_t run) {
-    if (!showing_ || showing_->serial != serial || showing_->countdownRun != run) return;
+    if (!showing_ || !showing_->countdownCurrent(serial, run)) return;
     Showing& s = *showing_;
     if (s.format != AdFormat::Rewarded || s.rewarded) return;
     s.rewarded = true;
@@ -398,24 +398,17 @@ void SimMediationSdk::closeLocked(bool early) {
 
 bool SimMediationSdk::pressClose() {
     std::lock_guard<std::mutex> lock(mu_);
-    if (!showing_ || !showing_->displayed) return false;
-    Showing& s = *showing_;
-    const bool countedDown = nowLocked() - s.shownAt >= s.countdownMs;
-    if (s.format == AdFormat::Interstitial) {
-        if (!countedDown) return false;
-        closeLocked(false);
-        return true;
+    if (!showing_) return false;
+    switch (showing_->pressClose(nowLocked())) {
+        case FullScreenShow::Press::Refused:
+            return false;
+        case FullScreenShow::Press::Close:
+            closeLocked(false);
+            return true;
+        case FullScreenShow::Press::Asked:
+            return true;
     }
-    if (s.rewarded) {
-        closeLocked(false);
-        return true;
-    }
-    if (s.asking) return false;
-    // The question stops the video: the countdown to the reward waits until it is answered.
-    s.asking = true;
-    s.askedAt = nowLocked();
-    ++s.countdownRun;
-    return true;
+    return false;
 }
 
 bool SimMediationSdk::answerClose(bool closeWithoutReward) {
@@ -425,12 +418,8 @@ bool SimMediationSdk::answerClose(bool closeWithoutReward) {
         closeLocked(true);
         return true;
     }
-    // Keep watching: the countdown goes on from where the question stopped it.
-    Showing& s = *showing_;
-    s.asking = false;
-    s.shownAt += nowLocked() - s.askedAt;
-    const uint64_t serial = s.serial, run = ++s.countdownRun;
-    const int64_t left = std::max<int64_t>(0, s.countdownMs - (nowLocked() - s.shownAt));
+    const int64_t left = showing_->keepWatching(nowLocked());
+    const uint64_t serial = showing_->serial, run = showing_->countdownRun;
     schedule(left, [this, serial, run] { countdownEndLocked(serial, run); });
     return true;
 }
@@ -457,21 +446,9 @@ FullScreenAd SimMediationSdk::fullScreenAd() const {
     FullScreenAd a;
     if (!showing_) return a;
     const Showing& s = *showing_;
-    a.up = true;
-    a.format = s.format;
-    a.adUnitId = s.adUnitId;
+    s.describe(a, nowLocked());
     a.networkName = s.info.networkName;
     a.placement = s.placement;
-    a.countdownSeconds = static_cast<double>(s.countdownMs) / 1000.0;
-    // While the early-close question is up the countdown stands where it stopped.
-    const int64_t at = s.asking ? s.askedAt : nowLocked();
-    const int64_t left = s.displayed ? s.countdownMs - (at - s.shownAt) : s.countdownMs;
-    a.remainingSeconds = static_cast<double>(std::max<int64_t>(0, left)) / 1000.0;
-    a.canClose = s.displayed && (s.format == AdFormat::Interstitial ? left <= 0 : true);
-    a.asking = s.asking;
-    a.rewardEarned = s.rewarded;
-    a.clicked = s.clicked;
-    a.serial = s.serial;
     return a;
 }
 

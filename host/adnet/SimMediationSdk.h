@@ -30,6 +30,7 @@
 #include "engine/time/Clock.h"
 #include "host/adnet/AdProfile.h"
 #include "host/adnet/AdScreen.h"
+#include "host/adnet/FullScreenShow.h"
 #include "host/adnet/MediationSdk.h"
 #include "host/adnet/SimEventLoop.h"
 
@@ -136,20 +137,9 @@ private:
         uint64_t generation = 0;
         std::optional<AdInfo> ad;
     };
-    struct Showing {
-        AdFormat format = AdFormat::Interstitial;
-        std::string adUnitId;
+    struct Showing : FullScreenShow {
         AdInfo info;
         std::string placement;
-        int64_t shownAt = 0;
-        int64_t countdownMs = 0;
-        bool displayed = false;
-        bool asking = false;
-        int64_t askedAt = 0;        // when the early-close question came up (the countdown waits)
-        uint64_t countdownRun = 0;  // a pending countdown end of an older run is dropped
-        bool rewarded = false;
-        bool clicked = false;
-        uint64_t serial = 0;
     };
 
     int64_t nowLocked() const;
