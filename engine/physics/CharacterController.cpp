@@ -80,6 +80,16 @@ uint8_t CharacterController::Move(Vec3 motion) {
                                    std::max(std::fabs(clo.z), std::fabs(chi.x))),
                           std::max(std::fabs(chi.y), std::fabs(chi.z)));
     };
+    // Whether the height ranges of the two upright cores overlap: the closest points of the
+    // cores are then level to within rounding (or within the length of a core short enough to
+    // count as a point), so a contact between them has a normal far from vertical.
+    auto sideBySide = [&](const PhysicsWorld::Blocker& k) {
+        const float lo1 = std::min(from.y, to.y);
+        const float hi1 = std::max(from.y, to.y);
+        const float lo2 = std::min(k.a.y, k.b.y);
+        const float hi2 = std::max(k.a.y, k.b.y);
+        return lo1 <= hi2 && lo2 <= hi1;
+    };
     const float stepLength = std::fabs(step.x) + std::fabs(step.y) + std::fabs(step.z);
     float travelled = 0.0f;
     uint8_t flags = None;
@@ -110,6 +120,27 @@ uint8_t CharacterController::Move(Vec3 motion) {
                     if (g2 > limit * limit) {
                         k.clear = travelled + (std::sqrt(g2) - limit - 0.1f * tolerance) * shrink;
                         continue;
+                    }
+                    if (k.upright && selfUpright) {
+                        // Two upright cores are at least as far apart as their axes are on the
+                        // ground (the contact's offset has these very x and z differences).
+                        const float dx = from.x - k.a.x;
+                        const float dz = from.z - k.a.z;
+                        const float h2 = dx * dx + dz * dz;
+                        const float reach = r + k.radius;
+                        const float apart = reach + touchGap + tolerance;
+                        if (h2 > apart * apart) {
+                            k.clear = travelled + (std::sqrt(h2) - apart) * shrink;
+                            continue;
+                        }
+                        // Within the gap but not overlapping, with the cores side by side in
+                        // height: the contact would at most report a touch on the side, which
+                        // is already reported.
+                        const float clearOf = reach + tolerance;
+                        if ((flags & Sides) && h2 > clearOf * clearOf && sideBySide(k) &&
+                            tolerance + 2e-3f < 0.7f * reach) {
+                            continue;
+                        }
                     }
                 }
                 const WorldShape::Contact ct =
