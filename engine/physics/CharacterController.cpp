@@ -1,6 +1,7 @@
 #include "engine/physics/CharacterController.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -16,6 +17,35 @@ constexpr int kResolveIterations = 4;
 
 WorldShape CharacterController::world_shape() const {
     const Transform& t = transform();
+    if (!t.parent()) {
+        // A root's centre is its rotated, scaled local centre plus its position; everything but
+        // the position is kept from the last call while its inputs keep their bits.
+        const float in[12] = {t.localRotation.x,
+                              t.localRotation.y,
+                              t.localRotation.z,
+                              t.localRotation.w,
+                              t.localScale.x,
+                              t.localScale.y,
+                              t.localScale.z,
+                              center.x,
+                              center.y,
+                              center.z,
+                              radius,
+                              height};
+        uint32_t key[12];
+        std::memcpy(key, in, sizeof key);
+        if (!memo_.known || std::memcmp(key, memo_.key, sizeof key) != 0) {
+            const Vec3 s = t.localScale;
+            memo_.radius = std::fabs(radius) * std::max(std::fabs(s.x), std::fabs(s.z));
+            memo_.halfSegment = std::max(0.0f, std::fabs(height) * std::fabs(s.y) * 0.5f - memo_.radius);
+            memo_.offset = t.localRotation * Vec3::Scale(s, center);
+            std::memcpy(memo_.key, key, sizeof key);
+            memo_.known = true;
+        }
+        const Vec3 c = memo_.offset + t.localPosition;
+        return WorldShape::capsule(c - Vec3::up() * memo_.halfSegment, c + Vec3::up() * memo_.halfSegment,
+                                   memo_.radius);
+    }
     Vec3 s = t.lossyScale();
     float r = std::fabs(radius) * std::max(std::fabs(s.x), std::fabs(s.z));
     float halfSeg = std::max(0.0f, std::fabs(height) * std::fabs(s.y) * 0.5f - r);
