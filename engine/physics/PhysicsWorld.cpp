@@ -81,7 +81,7 @@ void PhysicsWorld::add(Collider* c) {
         free_slots_.pop_back();
         slots_[c->slot_] = c;
     }
-    info_[c->slot_] = SlotInfo{{}, {}, {}, {}, c->registration_, false};
+    info_[c->slot_] = SlotInfo{{}, {}, {}, c->registration_, false};
     kept_[c->slot_].valid = false;
     c->unindexed_at_ = static_cast<int32_t>(unindexed_.size());
     unindexed_.push_back(c);
@@ -224,13 +224,21 @@ void PhysicsWorld::index(Collider* c) {
         c->shape_ = c->world_shape();
         c->shape_frame_ = index_frame_;
     }
-    place(c->slot_, c->shape_.lo, c->shape_.hi);
+    place(c->slot_, c->shape_);
 }
 
-void PhysicsWorld::place(uint32_t slot, Vec3 lo, Vec3 hi) {
+PhysicsWorld::Blocker PhysicsWorld::blocker_of(const WorldShape& s) {
+    const bool segment = s.kind == WorldShape::Kind::Segment;
+    const bool upright = segment && s.a.x == s.b.x && s.a.z == s.b.z;
+    return Blocker{s.lo,    s.hi, largest_magnitude(s.lo, s.hi), -1.0f, s.a, s.b, s.radius, segment,
+                   upright, &s};
+}
+
+void PhysicsWorld::place(uint32_t slot, const WorldShape& shape) {
     SlotInfo& s = info_[slot];
-    s.lo = lo;
-    s.hi = hi;
+    s.blocker = blocker_of(shape);
+    const Vec3 lo = shape.lo;
+    const Vec3 hi = shape.hi;
     if (s.placed && inside(lo, hi, s.boxLo, s.boxHi)) return;
     const Vec3 m{kBoxMargin, kBoxMargin, kBoxMargin};
     s.boxLo = lo - m;
@@ -337,12 +345,7 @@ bool PhysicsWorld::blocks(const CharacterController& body, const Collider& c) co
 void PhysicsWorld::gather_blockers(const CharacterController& body, const WorldShape& swept,
                                    std::vector<Blocker>& out) {
     out.clear();
-    auto push = [&out](const WorldShape& s) {
-        const bool segment = s.kind == WorldShape::Kind::Segment;
-        const bool upright = segment && s.a.x == s.b.x && s.a.z == s.b.z;
-        out.push_back(Blocker{s.lo, s.hi, largest_magnitude(s.lo, s.hi), -1.0f, s.a, s.b, s.radius, segment,
-                              upright, &s});
-    };
+    auto push = [&out](const WorldShape& s) { out.push_back(blocker_of(s)); };
     if (broad_phase_) {
         sync_index(body.scene().time().frameCount);
         // Every collider a full test would ask for its frame shape is asked now, as that test would
@@ -356,14 +359,16 @@ void PhysicsWorld::gather_blockers(const CharacterController& body, const WorldS
         if ((k.valid && inside(swept.lo, swept.hi, k.lo, k.hi)) ||
             build_kept(self, swept.lo - Vec3{kBoxMargin, kBoxMargin, kBoxMargin},
                        swept.hi + Vec3{kBoxMargin, kBoxMargin, kBoxMargin})) {
-            // Every collider that blocks was placed with its shape of this frame, so its recorded
-            // bounds are those of the shape given out.
+            // Every collider that blocks was placed with its shape of this frame (kept unless it
+            // moved since, and then it was placed again above): the recorded candidate is its own.
             for (uint32_t i = 0; i < k.count; ++i) {
                 const uint32_t slot = k.slot[i];
                 const SlotInfo& s = info_[slot];
-                if (s.registration != k.registration[i] || !meets(s.lo, s.hi, swept.lo, swept.hi)) continue;
-                const Collider* c = slots_[slot];
-                if (blocks(body, *c)) push(c->shape_frame_ == index_frame_ ? c->shape_ : c->frame_shape());
+                if (s.registration != k.registration[i] ||
+                    !meets(s.blocker.lo, s.blocker.hi, swept.lo, swept.hi)) {
+                    continue;
+                }
+                if (blocks(body, *slots_[slot])) out.push_back(s.blocker);
             }
             return;
         }
@@ -371,7 +376,7 @@ void PhysicsWorld::gather_blockers(const CharacterController& body, const WorldS
         const bool bounded = grid_.query(swept.lo, swept.hi, [&](uint32_t slot) {
             // The grid's boxes hold the blockers' bounds: those that meet `swept` are the ones.
             const SlotInfo& s = info_[slot];
-            if (!meets(s.lo, s.hi, swept.lo, swept.hi)) return;
+            if (!meets(s.blocker.lo, s.blocker.hi, swept.lo, swept.hi)) return;
             Collider* c = slots_[slot];
             if (blocks(body, *c)) found_.push_back(c);
         });

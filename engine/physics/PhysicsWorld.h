@@ -128,8 +128,8 @@ private:
 
     // What the world keeps per grid slot.
     struct SlotInfo {
-        Vec3 lo, hi;            // bounds of the frame shape last placed
-        Vec3 boxLo, boxHi;      // the box the grid holds the slot with (holds lo-hi)
+        Blocker blocker;        // the frame shape last placed, as a move's candidate
+        Vec3 boxLo, boxHi;      // the box the grid holds the slot with (holds the shape's bounds)
         uint64_t registration;  // of the collider in the slot; 0 while free
         bool placed;            // in the grid
     };
@@ -152,13 +152,15 @@ private:
     // in registration order, into `out`.
     void gather_blockers(const CharacterController& body, const WorldShape& swept, std::vector<Blocker>& out);
     bool blocks(const CharacterController& body, const Collider& c) const;
+    // A move's candidate made of a shape.
+    static Blocker blocker_of(const WorldShape& s);
     // Starts the grid of frame `frame` (every collider waiting to be placed) unless it is current.
     void sync_index(int64_t frame);
     // Places `c` in the grid with its frame shape's bounds.
     void index(Collider* c);
-    // Records `slot`'s new bounds; when they leave its grid box, places it with a new box and
-    // adds it to the kept lists of the bodies whose boxes meet that box.
-    void place(uint32_t slot, Vec3 lo, Vec3 hi);
+    // Records `slot`'s new frame shape; when its bounds leave its grid box, places it with a new
+    // box and adds it to the kept lists of the bodies whose boxes meet that box.
+    void place(uint32_t slot, const WorldShape& shape);
     // Adds the slot to a kept list (in registration order) unless it is there; a full list is
     // dropped.
     void keep(uint32_t body, uint64_t registration, uint32_t slot);
