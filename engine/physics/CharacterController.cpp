@@ -141,26 +141,24 @@ uint8_t CharacterController::Move(Vec3 motion) {
                 float tolerance = 0.0f;
                 if (quick) {
                     if (travelled < k.clear) continue;
-                    const float gx = std::max(std::max(k.lo.x - chi.x, clo.x - k.hi.x), 0.0f);
-                    const float gy = std::max(std::max(k.lo.y - chi.y, clo.y - k.hi.y), 0.0f);
-                    const float gz = std::max(std::max(k.lo.z - chi.z, clo.z - k.hi.z), 0.0f);
                     tolerance = 1e-4f * (1.0f + std::max(cscale, k.scale));
                     const float limit = touchGap + tolerance;
-                    const float g2 = gx * gx + gy * gy + gz * gz;
-                    if (g2 > limit * limit) {
-                        k.clear = travelled + (std::sqrt(g2) - limit - 0.1f * tolerance) * shrink;
-                        continue;
-                    }
                     if (k.upright && selfUpright) {
                         // Two upright cores are at least as far apart as their axes are on the
-                        // ground (the contact's offset has these very x and z differences).
+                        // ground (the contact's offset has these very x and z differences), and
+                        // as far as their bounds are apart in height.
                         const float dx = from.x - k.a.x;
                         const float dz = from.z - k.a.z;
                         const float h2 = dx * dx + dz * dz;
                         const float reach = r + k.radius;
-                        const float apart = reach + touchGap + tolerance;
+                        const float apart = reach + limit;
                         if (h2 > apart * apart) {
                             k.clear = travelled + (std::sqrt(h2) - apart) * shrink;
+                            continue;
+                        }
+                        const float gy = std::max(std::max(k.lo.y - chi.y, clo.y - k.hi.y), 0.0f);
+                        if (gy > limit) {
+                            k.clear = travelled + (gy - limit - 0.1f * tolerance) * shrink;
                             continue;
                         }
                         // Within the gap but not overlapping, with the cores side by side in
@@ -169,6 +167,16 @@ uint8_t CharacterController::Move(Vec3 motion) {
                         const float clearOf = reach + tolerance;
                         if ((flags & Sides) && h2 > clearOf * clearOf && sideBySide(k) &&
                             tolerance + 2e-3f < 0.7f * reach) {
+                            continue;
+                        }
+                    } else {
+                        // The gap between the bounds is a lower bound of the distance.
+                        const float gx = std::max(std::max(k.lo.x - chi.x, clo.x - k.hi.x), 0.0f);
+                        const float gy = std::max(std::max(k.lo.y - chi.y, clo.y - k.hi.y), 0.0f);
+                        const float gz = std::max(std::max(k.lo.z - chi.z, clo.z - k.hi.z), 0.0f);
+                        const float g2 = gx * gx + gy * gy + gz * gz;
+                        if (g2 > limit * limit) {
+                            k.clear = travelled + (std::sqrt(g2) - limit - 0.1f * tolerance) * shrink;
                             continue;
                         }
                     }
