@@ -4,11 +4,17 @@
 // its cost per live enemy, so the growth with the crowd can be read off directly. The same
 // percentiles of the thread's CPU time per step (cpu_p50_us, cpu_p99_us) leave out the time the
 // thread was not running, which on a shared machine otherwise dominates the tail.
+//
+// QV_BENCH_STEPS=<n> in the environment fixes the number of timed steps of each crowd size, so
+// that an instruction-counting profiler sees the same work from two builds; the timed steps run
+// in timed_step(), which such a profiler can be told to count alone (for example callgrind's
+// --toggle-collect='*timed_step*').
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -22,6 +28,11 @@
 #include "tests/support/AllocCounter.h"
 
 namespace {
+
+// One timed step (kept out of line so that a profiler can count these steps alone).
+[[gnu::noinline]] void timed_step(engine::Scene& scene) {
+    scene.Step();
+}
 
 void BM_SimulationStep(benchmark::State& state) {
     const int target = static_cast<int>(state.range(0));
@@ -47,7 +58,7 @@ void BM_SimulationStep(benchmark::State& state) {
             run.top_up(target);
             const double c0 = threadCpu();
             const auto t0 = std::chrono::steady_clock::now();
-            run.scene().Step();
+            timed_step(run.scene());
             const auto t1 = std::chrono::steady_clock::now();
             const double c1 = threadCpu();
             if (steps.size() < steps.capacity())
@@ -78,7 +89,6 @@ void BM_SimulationStep(benchmark::State& state) {
                    : 0.0;
     }
 }
-BENCHMARK(BM_SimulationStep)->Arg(50)->Arg(150)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_WholeSeededRun(benchmark::State& state) {
     engine::log::set_min_level(engine::log::Level::Warning);
@@ -108,8 +118,22 @@ void BM_WholeSeededRun(benchmark::State& state) {
     state.counters["game_seconds_per_wall_second"] =
         benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_WholeSeededRun)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    auto* steps = benchmark::RegisterBenchmark("BM_SimulationStep", BM_SimulationStep);
+    steps->Arg(50)->Arg(150)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
+    if (const char* fixed = std::getenv("QV_BENCH_STEPS")) {
+        const long n = std::strtol(fixed, nullptr, 10);
+        if (n > 0) steps->Iterations(n);
+    }
+    benchmark::RegisterBenchmark("BM_WholeSeededRun", BM_WholeSeededRun)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -43,7 +43,7 @@ public:
 
 private:
     static constexpr uint32_t kBuckets = 4096;  // power of two
-    static constexpr uint32_t kBucketSlots = 15;
+    static constexpr uint32_t kBucketSlots = 31;
     static constexpr int32_t kMaxCellsPerEntry = 64;
     static constexpr int32_t kMaxCellsPerQuery = 256;
 
@@ -58,7 +58,7 @@ private:
         uint32_t largeAt;
         Where where;
     };
-    // The slots of the cells that hash here (64 bytes).
+    // The slots of the cells that hash here (128 bytes).
     struct Bucket {
         uint32_t count;
         uint32_t slots[kBucketSlots];

@@ -1,6 +1,7 @@
 #include "engine/physics/CharacterController.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -16,6 +17,35 @@ constexpr int kResolveIterations = 4;
 
 WorldShape CharacterController::world_shape() const {
     const Transform& t = transform();
+    if (!t.parent()) {
+        // A root's centre is its rotated, scaled local centre plus its position; everything but
+        // the position is kept from the last call while its inputs keep their bits.
+        const float in[12] = {t.localRotation.x,
+                              t.localRotation.y,
+                              t.localRotation.z,
+                              t.localRotation.w,
+                              t.localScale.x,
+                              t.localScale.y,
+                              t.localScale.z,
+                              center.x,
+                              center.y,
+                              center.z,
+                              radius,
+                              height};
+        uint32_t key[12];
+        std::memcpy(key, in, sizeof key);
+        if (!memo_.known || std::memcmp(key, memo_.key, sizeof key) != 0) {
+            const Vec3 s = t.localScale;
+            memo_.radius = std::fabs(radius) * std::max(std::fabs(s.x), std::fabs(s.z));
+            memo_.halfSegment = std::max(0.0f, std::fabs(height) * std::fabs(s.y) * 0.5f - memo_.radius);
+            memo_.offset = t.localRotation * Vec3::Scale(s, center);
+            std::memcpy(memo_.key, key, sizeof key);
+            memo_.known = true;
+        }
+        const Vec3 c = memo_.offset + t.localPosition;
+        return WorldShape::capsule(c - Vec3::up() * memo_.halfSegment, c + Vec3::up() * memo_.halfSegment,
+                                   memo_.radius);
+    }
     Vec3 s = t.lossyScale();
     float r = std::fabs(radius) * std::max(std::fabs(s.x), std::fabs(s.z));
     float halfSeg = std::max(0.0f, std::fabs(height) * std::fabs(s.y) * 0.5f - r);
@@ -80,6 +110,16 @@ uint8_t CharacterController::Move(Vec3 motion) {
                                    std::max(std::fabs(clo.z), std::fabs(chi.x))),
                           std::max(std::fabs(chi.y), std::fabs(chi.z)));
     };
+    // Whether the height ranges of the two upright cores overlap: the closest points of the
+    // cores are then level to within rounding (or within the length of a core short enough to
+    // count as a point), so a contact between them has a normal far from vertical.
+    auto sideBySide = [&](const PhysicsWorld::Blocker& k) {
+        const float lo1 = std::min(from.y, to.y);
+        const float hi1 = std::max(from.y, to.y);
+        const float lo2 = std::min(k.a.y, k.b.y);
+        const float hi2 = std::max(k.a.y, k.b.y);
+        return lo1 <= hi2 && lo2 <= hi1;
+    };
     const float stepLength = std::fabs(step.x) + std::fabs(step.y) + std::fabs(step.z);
     float travelled = 0.0f;
     uint8_t flags = None;
@@ -101,15 +141,44 @@ uint8_t CharacterController::Move(Vec3 motion) {
                 float tolerance = 0.0f;
                 if (quick) {
                     if (travelled < k.clear) continue;
-                    const float gx = std::max(std::max(k.lo.x - chi.x, clo.x - k.hi.x), 0.0f);
-                    const float gy = std::max(std::max(k.lo.y - chi.y, clo.y - k.hi.y), 0.0f);
-                    const float gz = std::max(std::max(k.lo.z - chi.z, clo.z - k.hi.z), 0.0f);
                     tolerance = 1e-4f * (1.0f + std::max(cscale, k.scale));
                     const float limit = touchGap + tolerance;
-                    const float g2 = gx * gx + gy * gy + gz * gz;
-                    if (g2 > limit * limit) {
-                        k.clear = travelled + (std::sqrt(g2) - limit - 0.1f * tolerance) * shrink;
-                        continue;
+                    if (k.upright && selfUpright) {
+                        // Two upright cores are at least as far apart as their axes are on the
+                        // ground (the contact's offset has these very x and z differences), and
+                        // as far as their bounds are apart in height.
+                        const float dx = from.x - k.a.x;
+                        const float dz = from.z - k.a.z;
+                        const float h2 = dx * dx + dz * dz;
+                        const float reach = r + k.radius;
+                        const float apart = reach + limit;
+                        if (h2 > apart * apart) {
+                            k.clear = travelled + (std::sqrt(h2) - apart) * shrink;
+                            continue;
+                        }
+                        const float gy = std::max(std::max(k.lo.y - chi.y, clo.y - k.hi.y), 0.0f);
+                        if (gy > limit) {
+                            k.clear = travelled + (gy - limit - 0.1f * tolerance) * shrink;
+                            continue;
+                        }
+                        // Within the gap but not overlapping, with the cores side by side in
+                        // height: the contact would at most report a touch on the side, which
+                        // is already reported.
+                        const float clearOf = reach + tolerance;
+                        if ((flags & Sides) && h2 > clearOf * clearOf && sideBySide(k) &&
+                            tolerance + 2e-3f < 0.7f * reach) {
+                            continue;
+                        }
+                    } else {
+                        // The gap between the bounds is a lower bound of the distance.
+                        const float gx = std::max(std::max(k.lo.x - chi.x, clo.x - k.hi.x), 0.0f);
+                        const float gy = std::max(std::max(k.lo.y - chi.y, clo.y - k.hi.y), 0.0f);
+                        const float gz = std::max(std::max(k.lo.z - chi.z, clo.z - k.hi.z), 0.0f);
+                        const float g2 = gx * gx + gy * gy + gz * gz;
+                        if (g2 > limit * limit) {
+                            k.clear = travelled + (std::sqrt(g2) - limit - 0.1f * tolerance) * shrink;
+                            continue;
+                        }
                     }
                 }
                 const WorldShape::Contact ct =

@@ -15,6 +15,25 @@ bool finite(Vec3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+// How far a collider's grid box and a body's kept box reach beyond what they cover: a body that
+// moves less than this in a frame keeps its box (and its list) for the next.
+constexpr float kBoxMargin = 0.25f;
+
+bool inside(Vec3 lo, Vec3 hi, Vec3 outerLo, Vec3 outerHi) {
+    return outerLo.x <= lo.x && outerLo.y <= lo.y && outerLo.z <= lo.z && hi.x <= outerHi.x &&
+           hi.y <= outerHi.y && hi.z <= outerHi.z;
+}
+
+// Closed intervals on all three axes, as the grid meets boxes.
+bool meets(Vec3 lo, Vec3 hi, Vec3 qlo, Vec3 qhi) {
+    return (lo.x <= qhi.x) & (qlo.x <= hi.x) & (lo.z <= qhi.z) & (qlo.z <= hi.z) & (lo.y <= qhi.y) &
+           (qlo.y <= hi.y);
+}
+
+bool has_nan(Vec3 v) {
+    return std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z);
+}
+
 float largest_magnitude(Vec3 l, Vec3 h) {
     return std::max(
         std::max(std::max(std::fabs(l.x), std::fabs(l.y)), std::max(std::fabs(l.z), std::fabs(h.x))),
@@ -36,6 +55,8 @@ PhysicsWorld::PhysicsWorld() {
     scratch_.reserve(256);
     found_.reserve(256);
     slots_.reserve(1024);
+    info_.reserve(1024);
+    kept_.reserve(1024);
     free_slots_.reserve(1024);
     unindexed_.reserve(1024);
 }
@@ -49,14 +70,19 @@ void PhysicsWorld::add(Collider* c) {
     if (free_slots_.empty()) {
         c->slot_ = static_cast<uint32_t>(slots_.size());
         slots_.push_back(c);
+        info_.push_back(SlotInfo{});
+        kept_.emplace_back();
         // Every slot can come free at once: the free list never grows during play.
         if (free_slots_.capacity() < slots_.capacity()) free_slots_.reserve(slots_.capacity());
         grid_.reserve_slots(static_cast<uint32_t>(slots_.size()));
+        kept_grid_.reserve_slots(static_cast<uint32_t>(slots_.size()));
     } else {
         c->slot_ = free_slots_.back();
         free_slots_.pop_back();
         slots_[c->slot_] = c;
     }
+    info_[c->slot_] = SlotInfo{{}, {}, {}, c->registration_, false};
+    kept_[c->slot_].valid = false;
     c->unindexed_at_ = static_cast<int32_t>(unindexed_.size());
     unindexed_.push_back(c);
 }
@@ -70,6 +96,9 @@ void PhysicsWorld::remove(Collider* c) {
                                [](const Collider* x, uint64_t r) { return x->registration_ < r; });
     if (it != colliders_.end() && *it == c) colliders_.erase(it);
     grid_.erase(c->slot_);
+    drop_kept(c->slot_);
+    info_[c->slot_].registration = 0;
+    info_[c->slot_].placed = false;
     forget_unindexed(c);
     slots_[c->slot_] = nullptr;
     free_slots_.push_back(c->slot_);
@@ -195,7 +224,105 @@ void PhysicsWorld::index(Collider* c) {
         c->shape_ = c->world_shape();
         c->shape_frame_ = index_frame_;
     }
-    grid_.insert(c->slot_, c->shape_.lo, c->shape_.hi);
+    place(c->slot_, c->shape_);
+}
+
+PhysicsWorld::Blocker PhysicsWorld::blocker_of(const WorldShape& s) {
+    const bool segment = s.kind == WorldShape::Kind::Segment;
+    const bool upright = segment && s.a.x == s.b.x && s.a.z == s.b.z;
+    return Blocker{s.lo,    s.hi, largest_magnitude(s.lo, s.hi), -1.0f, s.a, s.b, s.radius, segment,
+                   upright, &s};
+}
+
+void PhysicsWorld::place(uint32_t slot, const WorldShape& shape) {
+    SlotInfo& s = info_[slot];
+    s.blocker = blocker_of(shape);
+    const Vec3 lo = shape.lo;
+    const Vec3 hi = shape.hi;
+    if (s.placed && inside(lo, hi, s.boxLo, s.boxHi)) return;
+    const Vec3 m{kBoxMargin, kBoxMargin, kBoxMargin};
+    s.boxLo = lo - m;
+    s.boxHi = hi + m;
+    s.placed = true;
+    grid_.insert(slot, s.boxLo, s.boxHi);
+    // Bounds with a NaN meet nothing: no body can miss this one.
+    if (has_nan(lo) || has_nan(hi)) return;
+    const uint64_t registration = s.registration;
+    const bool bounded = kept_grid_.query(s.boxLo, s.boxHi, [&](uint32_t body) {
+        if (body != slot) keep(body, registration, slot);
+    });
+    if (!bounded) {
+        // Too large for the grid to say whom it meets: every list may lack it.
+        for (uint32_t body = 0; body < kept_.size(); ++body) {
+            if (kept_[body].valid) drop_kept(body);
+        }
+    }
+}
+
+void PhysicsWorld::keep(uint32_t body, uint64_t registration, uint32_t slot) {
+    Kept& k = kept_[body];
+    if (!k.valid) return;
+    uint32_t at = k.count;
+    for (uint32_t i = 0; i < k.count; ++i) {
+        if (k.registration[i] == registration) return;
+        if (k.registration[i] > registration && at == k.count) at = i;
+    }
+    if (k.count == kKeptMax) {
+        // It leaves its grid when rebuilt or dropped, not during the visit of that grid that
+        // called this.
+        k.valid = false;
+        return;
+    }
+    for (uint32_t i = k.count; i > at; --i) {
+        k.registration[i] = k.registration[i - 1];
+        k.slot[i] = k.slot[i - 1];
+    }
+    k.registration[at] = registration;
+    k.slot[at] = slot;
+    ++k.count;
+}
+
+void PhysicsWorld::drop_kept(uint32_t body) {
+    // An invalid list stays in its grid until rebuilt or dropped here: the grid is not changed
+    // while a visit of it runs.
+    kept_[body].valid = false;
+    kept_grid_.erase(body);
+}
+
+bool PhysicsWorld::build_kept(uint32_t body, Vec3 lo, Vec3 hi) {
+    Kept& k = kept_[body];
+    k.count = 0;
+    bool fits = true;
+    const bool bounded = grid_.query(lo, hi, [&](uint32_t slot) {
+        if (k.count == kKeptMax) {
+            fits = false;
+            return;
+        }
+        k.registration[k.count] = info_[slot].registration;
+        k.slot[k.count] = slot;
+        ++k.count;
+    });
+    if (!bounded || !fits) {
+        drop_kept(body);
+        return false;
+    }
+    // Registration order (insertion sort: the list is short).
+    for (uint32_t i = 1; i < k.count; ++i) {
+        const uint64_t r = k.registration[i];
+        const uint32_t sl = k.slot[i];
+        uint32_t j = i;
+        for (; j > 0 && k.registration[j - 1] > r; --j) {
+            k.registration[j] = k.registration[j - 1];
+            k.slot[j] = k.slot[j - 1];
+        }
+        k.registration[j] = r;
+        k.slot[j] = sl;
+    }
+    k.lo = lo;
+    k.hi = hi;
+    k.valid = true;
+    kept_grid_.insert(body, lo, hi);
+    return true;
 }
 
 void PhysicsWorld::unindex(const Collider* c) {
@@ -218,12 +345,7 @@ bool PhysicsWorld::blocks(const CharacterController& body, const Collider& c) co
 void PhysicsWorld::gather_blockers(const CharacterController& body, const WorldShape& swept,
                                    std::vector<Blocker>& out) {
     out.clear();
-    auto push = [&out](const WorldShape& s) {
-        const bool segment = s.kind == WorldShape::Kind::Segment;
-        const bool upright = segment && s.a.x == s.b.x && s.a.z == s.b.z;
-        out.push_back(Blocker{s.lo, s.hi, largest_magnitude(s.lo, s.hi), -1.0f, s.a, s.b, s.radius, segment,
-                              upright, &s});
-    };
+    auto push = [&out](const WorldShape& s) { out.push_back(blocker_of(s)); };
     if (broad_phase_) {
         sync_index(body.scene().time().frameCount);
         // Every collider a full test would ask for its frame shape is asked now, as that test would
@@ -232,9 +354,29 @@ void PhysicsWorld::gather_blockers(const CharacterController& body, const WorldS
             Collider* c = unindexed_[i];
             if (blocks(body, *c)) index(c);
         }
+        const uint32_t self = body.slot_;
+        const Kept& k = kept_[self];
+        if ((k.valid && inside(swept.lo, swept.hi, k.lo, k.hi)) ||
+            build_kept(self, swept.lo - Vec3{kBoxMargin, kBoxMargin, kBoxMargin},
+                       swept.hi + Vec3{kBoxMargin, kBoxMargin, kBoxMargin})) {
+            // Every collider that blocks was placed with its shape of this frame (kept unless it
+            // moved since, and then it was placed again above): the recorded candidate is its own.
+            for (uint32_t i = 0; i < k.count; ++i) {
+                const uint32_t slot = k.slot[i];
+                const SlotInfo& s = info_[slot];
+                if (s.registration != k.registration[i] ||
+                    !meets(s.blocker.lo, s.blocker.hi, swept.lo, swept.hi)) {
+                    continue;
+                }
+                if (blocks(body, *slots_[slot])) out.push_back(s.blocker);
+            }
+            return;
+        }
         found_.clear();
         const bool bounded = grid_.query(swept.lo, swept.hi, [&](uint32_t slot) {
-            // The grid holds each blocker with its frame shape's bounds, so these meet `swept`.
+            // The grid's boxes hold the blockers' bounds: those that meet `swept` are the ones.
+            const SlotInfo& s = info_[slot];
+            if (!meets(s.blocker.lo, s.blocker.hi, swept.lo, swept.hi)) return;
             Collider* c = slots_[slot];
             if (blocks(body, *c)) found_.push_back(c);
         });
@@ -381,6 +523,9 @@ void PhysicsWorld::on_scene_closing(Scene&) {
     free_slots_.clear();
     unindexed_.clear();
     grid_.clear();
+    kept_grid_.clear();
+    info_.clear();
+    kept_.clear();
     index_frame_ = INT64_MIN;
     order_fresh_ = false;
     contacts_.clear();

@@ -20,6 +20,12 @@
 // frame when a body first needs it, and a body that moves takes its new place in it. The candidates, their
 // shapes and their order are those a test of every collider would give, so switching the grid off changes no
 // result.
+//
+// The grid holds each collider with a box a margin larger than its shape (placed again only when
+// the shape leaves it), and each body keeps the colliders whose boxes met a box a margin larger
+// than its move's reach: a second grid of those boxes tells the bodies of every collider placed
+// since, so the kept list holds every collider that can be a candidate while the move's reach
+// stays inside the body's box. A move then filters its short kept list instead of asking the grid.
 
 #include <cstdint>
 #include <initializer_list>
@@ -120,6 +126,24 @@ private:
         bool same(const Pair& o) const { return first == o.first && second == o.second; }
     };
 
+    // What the world keeps per grid slot.
+    struct SlotInfo {
+        Blocker blocker;        // the frame shape last placed, as a move's candidate
+        Vec3 boxLo, boxHi;      // the box the grid holds the slot with (holds the shape's bounds)
+        uint64_t registration;  // of the collider in the slot; 0 while free
+        bool placed;            // in the grid
+    };
+    static constexpr uint32_t kKeptMax = 24;
+    // A body's kept candidates (see the top of this file): slots with the registration of their
+    // collider when kept, in registration order. Entries of colliders gone since are skipped.
+    struct Kept {
+        Vec3 lo, hi;  // the box the list covers
+        uint32_t count;
+        bool valid;
+        uint64_t registration[kKeptMax];
+        uint32_t slot[kKeptMax];
+    };
+
     static bool valid_sphere(Vec3 center, float radius);
     void add(Collider* c);
     void remove(Collider* c);
@@ -128,10 +152,23 @@ private:
     // in registration order, into `out`.
     void gather_blockers(const CharacterController& body, const WorldShape& swept, std::vector<Blocker>& out);
     bool blocks(const CharacterController& body, const Collider& c) const;
+    // A move's candidate made of a shape.
+    static Blocker blocker_of(const WorldShape& s);
     // Starts the grid of frame `frame` (every collider waiting to be placed) unless it is current.
     void sync_index(int64_t frame);
     // Places `c` in the grid with its frame shape's bounds.
     void index(Collider* c);
+    // Records `slot`'s new frame shape; when its bounds leave its grid box, places it with a new
+    // box and adds it to the kept lists of the bodies whose boxes meet that box.
+    void place(uint32_t slot, const WorldShape& shape);
+    // Adds the slot to a kept list (in registration order) unless it is there; a full list is
+    // dropped.
+    void keep(uint32_t body, uint64_t registration, uint32_t slot);
+    // Drops a body's kept list.
+    void drop_kept(uint32_t body);
+    // Rebuilds a body's kept list for the box `lo`-`hi`; false when the grid cannot bound the box
+    // or the list would be too long (the body then asks the grid each move).
+    bool build_kept(uint32_t body, Vec3 lo, Vec3 hi);
     // Marks `c` as waiting to be placed again (its frame shape was dropped).
     void unindex(const Collider* c);
     void forget_unindexed(Collider* c);
@@ -150,7 +187,10 @@ private:
     std::vector<Collider*> slots_;    // collider of each grid slot (null when free)
     std::vector<uint32_t> free_slots_;
     std::vector<Collider*> unindexed_;  // registered colliders the grid does not hold this frame
-    BroadPhase grid_;
+    BroadPhase grid_;                   // colliders' boxes
+    BroadPhase kept_grid_;              // the boxes of the bodies' kept lists
+    std::vector<SlotInfo> info_;        // per slot
+    std::vector<Kept> kept_;            // per slot (used by bodies)
     int64_t index_frame_ = INT64_MIN;
     bool broad_phase_ = true;
     uint32_t matrix_[LayerMask::kLayerCount];

@@ -134,4 +134,110 @@ TEST_F(CharacterControllerTest, OtherBodiesBlockAndADisabledBodyDoesNotMove) {
     EXPECT_NEAR(pos().x, 2.0f, 1e-3f);
 }
 
+TEST_F(CharacterControllerTest, ShapeFollowsEveryChangeOfTransformAndSize) {
+    // Each change is applied on top of the previous ones; the capsule must reflect all of them
+    // (a shape kept from before a change would be off by far more than the tolerance).
+    GameObject* holder = scene->CreateObject("holder");
+    holder->transform().localPosition = {5, 0, 0};
+    holder->transform().localScale = {2, 2, 2};
+    struct Step {
+        const char* what;
+        void (*apply)(CharacterController&, GameObject& holder);
+        Vec3 bottom, top;  // ends of the core segment
+        float radius;
+    };
+    const Step steps[] = {
+        {"as built", [](CharacterController&, GameObject&) {}, {0, 0.5f, 0}, {0, 1.5f, 0}, 0.5f},
+        {"moved",
+         [](CharacterController& b, GameObject&) {
+             b.transform().localPosition = {2, 1, 3};
+         },
+         {2, 0.5f, 3},
+         {2, 1.5f, 3},
+         0.5f},
+        {"centre raised",
+         [](CharacterController& b, GameObject&) {
+             b.center = {0, 1, 0};
+         },
+         {2, 1.5f, 3},
+         {2, 2.5f, 3},
+         0.5f},
+        {"turned half round about x",
+         [](CharacterController& b, GameObject&) {
+             b.transform().setEulerAngles({180, 0, 0});
+         },
+         {2, -0.5f, 3},
+         {2, 0.5f, 3},
+         0.5f},
+        {"upright again, centre sideways",
+         [](CharacterController& b, GameObject&) {
+             b.transform().setEulerAngles({0, 90, 0});
+             b.center = {1, 0, 0};
+         },
+         {2, 0.5f, 2},
+         {2, 1.5f, 2},
+         0.5f},
+        // As wide as tall: a sphere.
+        {"scaled",
+         [](CharacterController& b, GameObject&) {
+             b.transform().localScale = {2, 1, 1};
+         },
+         {2, 1, 1},
+         {2, 1, 1},
+         1.0f},
+        {"thinner",
+         [](CharacterController& b, GameObject&) { b.radius = 0.25f; },
+         {2, 0.5f, 1},
+         {2, 1.5f, 1},
+         0.5f},
+        {"plain scale",
+         [](CharacterController& b, GameObject&) {
+             b.transform().localScale = {1, 1, 1};
+         },
+         {2, 0.25f, 2},
+         {2, 1.75f, 2},
+         0.25f},
+        {"taller",
+         [](CharacterController& b, GameObject&) { b.height = 3.0f; },
+         {2, -0.25f, 2},
+         {2, 2.25f, 2},
+         0.25f},
+        {"centre nearer",
+         [](CharacterController& b, GameObject&) {
+             b.center = {0.5f, 0, 0};
+         },
+         {2, -0.25f, 2.5f},
+         {2, 2.25f, 2.5f},
+         0.25f},
+        {"under a scaled parent",
+         [](CharacterController& b, GameObject& h) { b.transform().SetParent(&h.transform(), false); },
+         {9, -0.5f, 5},
+         {9, 4.5f, 5},
+         0.5f},
+        {"a root again where it stands",
+         [](CharacterController& b, GameObject&) { b.transform().SetParent(nullptr, true); },
+         {9, -0.5f, 5},
+         {9, 4.5f, 5},
+         0.5f},
+    };
+    body->transform().setEulerAngles({0, 0, 0});
+    for (const Step& s : steps) {
+        s.apply(*body, *holder);
+        // Asked twice: the second answer must not differ from the first.
+        for (int ask = 0; ask < 2; ++ask) {
+            const engine::WorldShape w = body->world_shape();
+            const bool up = w.a.y <= w.b.y;
+            const Vec3 bottom = up ? w.a : w.b;
+            const Vec3 top = up ? w.b : w.a;
+            EXPECT_NEAR(bottom.x, s.bottom.x, 1e-4f) << s.what;
+            EXPECT_NEAR(bottom.y, s.bottom.y, 1e-4f) << s.what;
+            EXPECT_NEAR(bottom.z, s.bottom.z, 1e-4f) << s.what;
+            EXPECT_NEAR(top.x, s.top.x, 1e-4f) << s.what;
+            EXPECT_NEAR(top.y, s.top.y, 1e-4f) << s.what;
+            EXPECT_NEAR(top.z, s.top.z, 1e-4f) << s.what;
+            EXPECT_NEAR(w.radius, s.radius, 1e-5f) << s.what;
+        }
+    }
+}
+
 }  // namespace
