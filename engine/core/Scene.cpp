@@ -1,6 +1,7 @@
 #include "engine/core/Scene.h"
 
 #include <cassert>
+#include <cstring>
 
 #include "engine/log/Log.h"
 
@@ -320,11 +321,26 @@ void Scene::Step(float dt) {
 
     // Only components whose class has the hook: for the others it would be an empty call. Whether
     // each is due is read from `update_due_`, which the state changes keep current (an Update that
-    // disables or activates a later component is seen as before).
+    // disables or activates a later component is seen as before). Most are not due (pooled objects
+    // put away, idle screens): eight flags that are all clear are passed over in one read, and the
+    // flags are read again after every call.
     const size_t n = updating_.size();
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n;) {
+        if (i + 8 <= n) {
+            uint64_t eight;
+            std::memcpy(&eight, update_due_.data() + i, sizeof eight);
+            if (eight == 0) {
+#ifndef NDEBUG
+                for (size_t j = i; j < i + 8; ++j)
+                    assert(!update_due(*updating_[j]) && "update list flag is stale");
+#endif
+                i += 8;
+                continue;
+            }
+        }
         assert(update_due_[i] == update_due(*updating_[i]) && "update list flag is stale");
         if (update_due_[i]) updating_[i]->Update();
+        ++i;
     }
     tick_routines();
     tick_invokes();
