@@ -260,11 +260,12 @@ void SimBot::buyUpgrade() {
     if (!gc || !hud) return;
     Player* player = gc->player.get();
     if (!player || player->m_IsRun) return;
-    std::vector<ItemUpgrade*> rows;
-    hud->gameObject().GetComponentsInChildren(rows, true);
+    // The HUD lists its rows in the order they stand in its tree (a scene test holds it to that),
+    // so the cheapest row and the first of equal ones are the ones a walk of the tree would find.
     ItemUpgrade* pick = nullptr;
-    for (ItemUpgrade* row : rows) {
-        if (!actsInPlay(row->features)) continue;
+    for (const auto& h : hud->itemsUpgrade) {
+        ItemUpgrade* row = h.get();
+        if (!row || !actsInPlay(row->features)) continue;
         if (row->moneyBuyInGame > gc->totalStar) continue;
         if (!pick || row->moneyBuyInGame < pick->moneyBuyInGame) pick = row;
     }

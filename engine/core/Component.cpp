@@ -22,6 +22,8 @@ bool Component::isActiveAndEnabled() const {
 void Component::set_enabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    scene().note_update_state(*this);
+    if (on && start_queued_) scene().note_start_candidate();
     if (!alive() || !awoken_ || !owner_->activeInHierarchy()) return;
     if (on) {
         owner_->component_activate(*this);

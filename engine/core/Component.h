@@ -62,13 +62,18 @@ public:
     virtual void OnAnimationEvent(std::string_view /*event*/) {}
 
     // Whether Update does any work; components that answer false are skipped by the frame loop.
+    // Asked once, when the component is added: the answer is a property of the class.
     virtual bool wants_update() const { return true; }
 
 private:
     friend class GameObject;
     friend class Scene;
 
+    // No place in the scene's update list.
+    static constexpr uint32_t kNoUpdateSlot = UINT32_MAX;
+
     GameObject* owner_ = nullptr;
+    uint32_t update_slot_ = kNoUpdateSlot;  // place in the scene's update list
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

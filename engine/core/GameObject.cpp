@@ -21,6 +21,10 @@ void GameObject::refresh_active_tree() {
     const bool now = active_self_ && !destroy_requested_ && (!p || p->gameObject().active_in_hierarchy_);
     if (now == active_in_hierarchy_) return;  // nothing below depends on anything else that changed
     active_in_hierarchy_ = now;
+    for (const auto& c : components_) {
+        scene_.note_update_state(*c);
+        if (now && c->start_queued_) scene_.note_start_candidate();
+    }
     for (Transform* ch : transform_.children_) ch->gameObject().refresh_active_tree();
 }
 
@@ -69,6 +73,7 @@ void GameObject::component_activate(Component& c) {
         c.start_queued_ = true;
         scene_.pending_start_.push_back(&c);
     }
+    if (!c.started_) scene_.note_start_candidate();
 }
 
 void GameObject::component_deactivate(Component& c) {

@@ -1,6 +1,7 @@
 #include "engine/core/Scene.h"
 
 #include <cassert>
+#include <cstring>
 
 #include "engine/log/Log.h"
 
@@ -15,6 +16,7 @@ Scene::Scene(SceneOptions options) : random_(options.seed) {
     }
     components_.reserve(1024);
     updating_.reserve(1024);
+    update_due_.reserve(1024);
     late_updating_.reserve(64);
     pending_start_.reserve(256);
     destroy_queue_.reserve(64);
@@ -71,8 +73,24 @@ void Scene::merge_new_systems() {
 
 void Scene::register_component(Component* c, uint8_t hooks) {
     components_.push_back(c);
-    if (hooks & kHookUpdate) updating_.push_back(c);
+    if ((hooks & kHookUpdate) && c->wants_update()) {
+        c->update_slot_ = static_cast<uint32_t>(updating_.size());
+        updating_.push_back(c);
+        update_due_.push_back(update_due(*c));
+    }
     if (hooks & kHookLateUpdate) late_updating_.push_back(c);
+}
+
+bool Scene::update_due(const Component& c) {
+    return c.started_ && c.enabled_ && c.alive() && c.owner_->activeInHierarchy();
+}
+
+void Scene::renumber_update_slots() {
+    update_due_.resize(updating_.size());
+    for (size_t i = 0; i < updating_.size(); ++i) {
+        updating_[i]->update_slot_ = static_cast<uint32_t>(i);
+        update_due_[i] = update_due(*updating_[i]);
+    }
 }
 
 void Scene::collect_tree(GameObject* obj, std::vector<GameObject*>& out) {
@@ -104,6 +122,7 @@ void Scene::mark_destroy(GameObject* obj) {
         for (auto& c : g->components_) {
             c->destroy_requested_ = true;
             c->mark_dead();
+            note_update_state(*c);
             stop_routines(c.get(), 0);
             cancel_invokes(c.get(), {}, true);
         }
@@ -122,6 +141,7 @@ void Scene::Destroy(Component* c) {
     }
     c->destroy_requested_ = true;
     c->mark_dead();
+    note_update_state(*c);
     stop_routines(c, 0);
     cancel_invokes(c, {}, true);
     component_destroy_queue_.push_back(c);
@@ -154,6 +174,7 @@ void Scene::flush_destroyed() {
         auto dead = [](Component* c) { return c->destroy_requested_; };
         std::erase_if(components_, dead);
         std::erase_if(updating_, dead);
+        renumber_update_slots();
         std::erase_if(late_updating_, dead);
         std::erase_if(pending_start_, dead);
         reap_routines();
@@ -269,7 +290,18 @@ void Scene::Step(float dt) {
     for_each_system([this](SceneSystem& s) { s.pre_update(*this); });
 
     // Start runs once, before the first Update, for every component that is active and enabled.
-    if (!pending_start_.empty()) {
+    // When none of the waiting ones was queued, enabled or activated since the last pass, that
+    // pass would start nothing and keep the list in its order: it is left out.
+#ifndef NDEBUG
+    if (!start_scan_needed_) {
+        for (const Component* c : pending_start_) {
+            assert((!c->alive() || c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy()) &&
+                   "a waiting component became ready without being noted");
+        }
+    }
+#endif
+    if (!pending_start_.empty() && start_scan_needed_) {
+        start_scan_needed_ = false;
         starting_.clear();
         starting_.swap(pending_start_);
         for (Component* c : starting_) {
@@ -277,6 +309,7 @@ void Scene::Step(float dt) {
             if (!c->alive() || c->started_) continue;
             if (c->enabled_ && c->owner_->activeInHierarchy()) {
                 c->started_ = true;
+                note_update_state(*c);
                 c->Start();
             } else {
                 c->start_queued_ = true;
@@ -286,13 +319,28 @@ void Scene::Step(float dt) {
         starting_.clear();
     }
 
-    // Only components whose class has the hook: for the others it would be an empty call.
+    // Only components whose class has the hook: for the others it would be an empty call. Whether
+    // each is due is read from `update_due_`, which the state changes keep current (an Update that
+    // disables or activates a later component is seen as before). Most are not due (pooled objects
+    // put away, idle screens): eight flags that are all clear are passed over in one read, and the
+    // flags are read again after every call.
     const size_t n = updating_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = updating_[i];
-        if (c->started_ && c->enabled_ && c->alive() && c->wants_update() && c->owner_->activeInHierarchy()) {
-            c->Update();
+    for (size_t i = 0; i < n;) {
+        if (i + 8 <= n) {
+            uint64_t eight;
+            std::memcpy(&eight, update_due_.data() + i, sizeof eight);
+            if (eight == 0) {
+#ifndef NDEBUG
+                for (size_t j = i; j < i + 8; ++j)
+                    assert(!update_due(*updating_[j]) && "update list flag is stale");
+#endif
+                i += 8;
+                continue;
+            }
         }
+        assert(update_due_[i] == update_due(*updating_[i]) && "update list flag is stale");
+        if (update_due_[i]) updating_[i]->Update();
+        ++i;
     }
     tick_routines();
     tick_invokes();

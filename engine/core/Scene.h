@@ -127,6 +127,17 @@ private:
 
     void add_system(std::type_index type, std::unique_ptr<SceneSystem> sys);
     void register_component(Component* c, uint8_t hooks);
+    // Whether the frame loop would call this component's Update now.
+    static bool update_due(const Component& c);
+    // Keeps the component's entry in `update_due_` equal to update_due(); called wherever one of its
+    // inputs (started, enabled, alive, active in the hierarchy) changes.
+    void note_update_state(const Component& c) {
+        if (c.update_slot_ != Component::kNoUpdateSlot) update_due_[c.update_slot_] = update_due(c);
+    }
+    // A component waiting for its Start may be ready for it now (queued, enabled or activated).
+    void note_start_candidate() { start_scan_needed_ = true; }
+    // Numbers the update list again after removals.
+    void renumber_update_slots();
     uint64_t start_routine(Component* owner, Routine r);
     void stop_routines(Component* owner, uint64_t id /* 0 = all */);
     void add_invoke(Component* owner, std::string name, float delay, float repeat, std::function<void()> fn);
@@ -146,10 +157,16 @@ private:
     Dispatcher dispatcher_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Transform*> roots_;
-    std::vector<Component*> components_;     // every registered component, creation order
-    std::vector<Component*> updating_;       // those whose class has an Update, same order
+    std::vector<Component*> components_;  // every registered component, creation order
+    std::vector<Component*> updating_;    // those whose class has an Update, same order
+    // One entry per `updating_` entry: whether its Update is due (kept up to date as the inputs
+    // change, so the frame loop reads one byte per component instead of three objects).
+    std::vector<uint8_t> update_due_;
     std::vector<Component*> late_updating_;  // those whose class has a LateUpdate, same order
     std::vector<Component*> pending_start_;  // awoken, not yet started
+    // Something in `pending_start_` may have become ready since the last pass over it; without
+    // that, a pass would start nothing and leave the list as it is.
+    bool start_scan_needed_ = false;
     std::vector<Component*> starting_;
     std::vector<GameObject*> destroy_queue_;
     std::vector<Component*> component_destroy_queue_;

@@ -29,6 +29,9 @@ WalCheckpointer::~WalCheckpointer() {
 void WalCheckpointer::wake() {
     {
         std::lock_guard lock(mu_);
+        // Already asked for and not yet taken: the thread sees the flag when it next looks, so a
+        // second signal would only wake it out of its spacing wait for nothing.
+        if (wake_) return;
         wake_ = true;
     }
     cv_.notify_one();

@@ -1,6 +1,7 @@
 #include "engine/tween/TweenSystem.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <utility>
 
@@ -19,6 +20,7 @@ constexpr double kSlack = 1e-6;
 TweenSystem::TweenSystem() {
     // Grow the record store once up front; records stay where they are when it grows later.
     records_.resize(kReserved);
+    live_.assign(kReserved, 0);
     free_.reserve(kReserved);
     for (size_t i = kReserved; i-- > 0;) free_.push_back(static_cast<uint32_t>(i));
 }
@@ -43,6 +45,7 @@ Tween TweenSystem::make(Kind kind, GameObject* target, float duration, Record*& 
     } else {
         index = static_cast<uint32_t>(records_.size());
         records_.emplace_back();
+        live_.push_back(0);
         free_.reserve(records_.size());
     }
     Record& r = records_[index];
@@ -50,6 +53,7 @@ Tween TweenSystem::make(Kind kind, GameObject* target, float duration, Record*& 
     r = Record{};
     r.serial = serial;
     r.used = true;
+    live_[index] = 1;
     r.kind = kind;
     r.duration = std::isfinite(duration) && duration > 0.0f ? duration : 0.0f;
     r.has_target = target != nullptr;
@@ -216,6 +220,7 @@ void TweenSystem::finish(uint32_t index, bool run_complete) {
     Record& r = records_[index];
     std::function<void()> done = std::move(r.complete);
     release(r);
+    live_[index] = 0;
     free_.push_back(index);
     --active_;
     // The record is free before the callback runs: it may start new tweens, even on this slot.
@@ -226,6 +231,7 @@ void TweenSystem::kill(uint32_t index, uint32_t serial, bool complete) {
     Record* r = record(index, serial);
     if (!r) return;
     r->killed = true;  // a second kill from inside the callbacks below finds nothing
+    live_[index] = 0;
     // Killed from inside its own getter or setter: the frame loop frees it once that call returns.
     const bool inside = static_cast<int64_t>(index) == running_;
     std::function<void()> done;
@@ -243,8 +249,9 @@ void TweenSystem::kill(uint32_t index, uint32_t serial, bool complete) {
 int TweenSystem::kill_all(const GameObject& target, bool complete) {
     int n = 0;
     for (uint32_t i = 0; i < records_.size(); ++i) {
+        if (!live_[i]) continue;
         Record& r = records_[i];
-        if (r.used && !r.killed && r.has_target && r.target.raw() == &target) {
+        if (r.has_target && r.target.raw() == &target) {
             kill(i, r.serial, complete);
             ++n;
         }
@@ -254,7 +261,7 @@ int TweenSystem::kill_all(const GameObject& target, bool complete) {
 
 void TweenSystem::kill_all() {
     for (uint32_t i = 0; i < records_.size(); ++i) {
-        if (records_[i].used && !records_[i].killed) kill(i, records_[i].serial, false);
+        if (live_[i]) kill(i, records_[i].serial, false);
     }
 }
 
@@ -266,8 +273,13 @@ void TweenSystem::post_update(Scene& scene) {
     // Records made during this loop (by callbacks) are appended and wait for the next frame.
     const uint32_t count = static_cast<uint32_t>(records_.size());
     for (uint32_t i = 0; i < count; ++i) {
+        if (!live_[i]) {
+            assert(!(records_[i].used && !records_[i].killed) && "tween live flag is stale");
+            continue;
+        }
         Record& r = records_[i];
-        if (!r.used || r.killed || r.born_frame >= frame_) continue;
+        assert(r.used && !r.killed && "tween live flag is stale");
+        if (r.born_frame >= frame_) continue;
         if (r.has_target && !r.target) {
             finish(i, false);  // the target was destroyed: die quietly
             continue;
@@ -319,6 +331,7 @@ void TweenSystem::on_scene_closing(Scene&) {
         if (r.used) release(r);
     }
     records_.clear();
+    live_.clear();
     free_.clear();
     active_ = 0;
 }

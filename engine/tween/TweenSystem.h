@@ -115,6 +115,9 @@ private:
 
     Scene* scene_ = nullptr;
     std::deque<Record> records_;  // a deque: callbacks may add records while others are referenced
+    // One byte per record: used and not killed. The frame loop and kill_all read these first and
+    // touch only the records that are running.
+    std::vector<uint8_t> live_;
     std::vector<uint32_t> free_;
     int active_ = 0;
     int64_t frame_ = 0;

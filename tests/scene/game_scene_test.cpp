@@ -9,9 +9,11 @@
 #include "game/GameController.h"
 #include "game/Player.h"
 #include "progression/DataManager.h"
+#include "progression/ItemUpgrade.h"
 #include "scene/GameScene.h"
 #include "sdk/platform/FIRhelper.h"
 #include "tests/support/SceneFixture.h"
+#include "ui/UIInGame.h"
 
 namespace {
 
@@ -56,6 +58,27 @@ TEST_F(GameSceneTest, ADayThatBeginsWhileTheGameStaysOpenCountsOnceBackInTheMenu
     ASSERT_TRUE(engine::ui::UiProbe::PressButton(*scene, "Canvas/BottomUI/TabMain/Btn"));
     step(30);
     EXPECT_EQ(Quelvane::DataManager::totalDayLogin(), 2);
+}
+
+TEST_F(GameSceneTest, TheHudListsItsUpgradeRowsInTheOrderOfItsTree) {
+    // The headless bot picks the cheapest row (the first of equal ones) from this list instead of
+    // walking the tree: both must give the same rows in the same order, in the menu and in a run.
+    auto check = [&] {
+        Quelvane::UIInGame* hud = refs.screens.hud;
+        ASSERT_NE(hud, nullptr);
+        std::vector<Quelvane::ItemUpgrade*> walked;
+        hud->gameObject().GetComponentsInChildren(walked, true);
+        std::vector<Quelvane::ItemUpgrade*> listed;
+        for (const auto& h : hud->itemsUpgrade) listed.push_back(h.get());
+        EXPECT_EQ(listed, walked);
+        EXPECT_EQ(listed.size(), 10u);
+    };
+    check();
+    ASSERT_TRUE(engine::ui::UiProbe::PressButton(*scene, "Canvas/Screens/MainUI/BtnPlay"));
+    step_seconds(2.0f);
+    ASSERT_TRUE(engine::ui::UiProbe::PressButton(*scene, "Canvas/Screens/UIInGame/Bottom/Tabs/BtnGroup1"));
+    step();
+    check();
 }
 
 }  // namespace
