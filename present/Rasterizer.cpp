@@ -83,10 +83,12 @@ struct FloorStepper {
     void next() {
         q += dq;
         r += dr;
-        if (r >= d) {
-            r -= d;
-            ++q;
-        }
+        // r is below 2d here; the carry is taken without a branch (whether a row carries is as
+        // good as random, and a mispredicted branch on it, per bound and row, costs more than the
+        // rest of a short row).
+        const int64_t carry = (d - 1 - r) >> 63;  // all ones when r >= d
+        r -= d & carry;
+        q -= carry;
     }
     int64_t floor() const { return q; }
     int64_t ceil() const { return r != 0 ? q + 1 : q; }
