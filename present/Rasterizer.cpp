@@ -210,6 +210,18 @@ inline void span(uint32_t* px, float* depth, int n, int room, float z0, float dz
             }
             std::memcpy(px + i, &solid, sizeof solid);
         }
+    } else if constexpr (!kTest && kBlend) {
+        // Every pixel is blended: whole groups need no mask (long rows of translucent panels).
+        for (; i + 4 <= n; i += 4) {
+            if constexpr (kWrite) {
+                const F4 z = z0 + dz * (lane + static_cast<float>(i));
+                std::memcpy(depth + i, &z, sizeof z);
+            }
+            U4 old;
+            std::memcpy(&old, px + i, sizeof old);
+            old = blendLanes(old, solid, alphas);
+            std::memcpy(px + i, &old, sizeof old);
+        }
     }
     const int vectorEnd = std::min(n, room - 3);  // a group starting below this has 4 lanes of room
     for (; i < vectorEnd; i += 4) spanGroup<kTest, kWrite, kBlend>(px, depth, i, n, z0, dz, solid, alphas);
