@@ -1,7 +1,10 @@
 #pragma once
 // A low-poly mesh built in code: flat triangles in the object's local space (origin at the feet,
-// y up, z forward), each with its own colour.
+// y up, z forward), each with its own colour. Faces share corners: indexCorners() lists each
+// distinct corner once, so a drawing moves and projects it once for all the faces that meet there.
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "engine/math/Vec.h"
@@ -27,6 +30,14 @@ struct Mesh {
     bool ground = false;
     // Drawn with both faces (thin cards and effects seen from either side).
     bool doubleSided = false;
+
+    // The distinct corners of the faces (alike only when bit for bit alike), filled by indexCorners().
+    std::vector<engine::Vec3> corners;
+    // Per face, where its corners a, b and c are in `corners`; empty until indexCorners().
+    std::vector<std::array<uint32_t, 3>> faceCorners;
+
+    // Fills `corners` and `faceCorners` from the faces (again after the faces change).
+    void indexCorners();
 };
 
 }  // namespace present

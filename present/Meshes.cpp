@@ -558,6 +558,7 @@ void finish(Mesh& m) {
         r2 = std::max({r2, t.a.sqrMagnitude(), t.b.sqrMagnitude(), t.c.sqrMagnitude()});
     }
     m.radius = std::sqrt(r2);
+    m.indexCorners();
 }
 
 bool starts_with(std::string_view s, std::string_view p) {

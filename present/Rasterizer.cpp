@@ -83,10 +83,12 @@ struct FloorStepper {
     void next() {
         q += dq;
         r += dr;
-        if (r >= d) {
-            r -= d;
-            ++q;
-        }
+        // r is below 2d here; the carry is taken without a branch (whether a row carries is as
+        // good as random, and a mispredicted branch on it, per bound and row, costs more than the
+        // rest of a short row).
+        const int64_t carry = (d - 1 - r) >> 63;  // all ones when r >= d
+        r -= d & carry;
+        q -= carry;
     }
     int64_t floor() const { return q; }
     int64_t ceil() const { return r != 0 ? q + 1 : q; }
@@ -158,16 +160,44 @@ __attribute__((always_inline)) inline U4 blendLanes(U4 dst, U4 src, U4 alpha) {
     return lanesAs<U4>(bytes) | 0xff000000u;
 }
 
+// Pixels i .. i + 3 of a row of n pixels (lanes at n and beyond are read and written back
+// unchanged, so the test picks values instead of branching). Pixel i's depth is computed from the
+// row's start, not summed, so rounding does not drift along a row.
+template <bool kTest, bool kWrite, bool kBlend>
+__attribute__((always_inline)) inline void spanGroup(uint32_t* px, float* depth, int i, int n, float z0,
+                                                     float dz, U4 solid, U4 alphas) {
+    const F4 lane = {0.0f, 1.0f, 2.0f, 3.0f};
+    const I4 laneIndex = {0, 1, 2, 3};
+    const F4 z = z0 + dz * (lane + static_cast<float>(i));
+    I4 inside = laneIndex < (n - i);
+    U4 old;
+    std::memcpy(&old, px + i, sizeof old);
+    if constexpr (kTest || kWrite) {
+        F4 there;
+        std::memcpy(&there, depth + i, sizeof there);
+        if constexpr (kTest) inside &= z > there;
+        if constexpr (kWrite) {
+            there = inside ? z : there;
+            std::memcpy(depth + i, &there, sizeof there);
+        }
+    }
+    U4 painted;
+    if constexpr (kBlend) {
+        painted = blendLanes(old, solid, alphas);
+    } else {
+        painted = solid;
+    }
+    old = inside ? painted : old;
+    std::memcpy(px + i, &old, sizeof old);
+}
+
 // One row of a triangle: n pixels from `px` on, with `room` pixels (and depths) readable from
 // there to the end of the buffers. Four pixels go at a time, the lanes past the row's end masked
-// off (they are read and written back unchanged), so short rows cost no scalar tail and the depth
-// test picks values instead of branching. Pixel i's depth is computed from the row's start, not
-// summed, so rounding does not drift along a row.
+// off, so short rows cost no scalar tail.
 template <bool kTest, bool kWrite, bool kBlend>
 inline void span(uint32_t* px, float* depth, int n, int room, float z0, float dz, uint32_t color,
                  uint32_t alpha) {
     const F4 lane = {0.0f, 1.0f, 2.0f, 3.0f};
-    const I4 laneIndex = {0, 1, 2, 3};
     const U4 solid = {color, color, color, color};
     const U4 alphas = {alpha, alpha, alpha, alpha};
     int i = 0;
@@ -180,31 +210,21 @@ inline void span(uint32_t* px, float* depth, int n, int room, float z0, float dz
             }
             std::memcpy(px + i, &solid, sizeof solid);
         }
+    } else if constexpr (!kTest && kBlend) {
+        // Every pixel is blended: whole groups need no mask (long rows of translucent panels).
+        for (; i + 4 <= n; i += 4) {
+            if constexpr (kWrite) {
+                const F4 z = z0 + dz * (lane + static_cast<float>(i));
+                std::memcpy(depth + i, &z, sizeof z);
+            }
+            U4 old;
+            std::memcpy(&old, px + i, sizeof old);
+            old = blendLanes(old, solid, alphas);
+            std::memcpy(px + i, &old, sizeof old);
+        }
     }
     const int vectorEnd = std::min(n, room - 3);  // a group starting below this has 4 lanes of room
-    for (; i < vectorEnd; i += 4) {
-        const F4 z = z0 + dz * (lane + static_cast<float>(i));
-        I4 inside = laneIndex < (n - i);
-        U4 old;
-        std::memcpy(&old, px + i, sizeof old);
-        if constexpr (kTest || kWrite) {
-            F4 there;
-            std::memcpy(&there, depth + i, sizeof there);
-            if constexpr (kTest) inside &= z > there;
-            if constexpr (kWrite) {
-                there = inside ? z : there;
-                std::memcpy(depth + i, &there, sizeof there);
-            }
-        }
-        U4 painted;
-        if constexpr (kBlend) {
-            painted = blendLanes(old, solid, alphas);
-        } else {
-            painted = solid;
-        }
-        old = inside ? painted : old;
-        std::memcpy(px + i, &old, sizeof old);
-    }
+    for (; i < vectorEnd; i += 4) spanGroup<kTest, kWrite, kBlend>(px, depth, i, n, z0, dz, solid, alphas);
     for (; i < n; ++i) {  // only at the very end of the buffers
         const float z = z0 + dz * static_cast<float>(i);
         if constexpr (kTest) {
@@ -213,6 +233,19 @@ inline void span(uint32_t* px, float* depth, int n, int room, float z0, float dz
         if constexpr (kWrite) depth[i] = z;
         px[i] = kBlend ? blend(px[i], color, alpha) : color;
     }
+}
+
+// The same row when it is known to hold at most 4 * kGroups pixels and to have room for that many:
+// every group is done, the empty ones masked whole, so the row takes no branch on its length
+// (narrow faces have rows of every length from one to a few pixels, and a loop over them
+// mispredicts its end on most rows). Gives span()'s pixels and depths exactly.
+template <int kGroups, bool kTest, bool kWrite, bool kBlend>
+__attribute__((always_inline)) inline void shortSpan(uint32_t* px, float* depth, int n, float z0, float dz,
+                                                     uint32_t color, uint32_t alpha) {
+    const U4 solid = {color, color, color, color};
+    const U4 alphas = {alpha, alpha, alpha, alpha};
+    for (int g = 0; g < kGroups; ++g)
+        spanGroup<kTest, kWrite, kBlend>(px, depth, 4 * g, n, z0, dz, solid, alphas);
 }
 
 // Everything a triangle's rows need, worked out once per triangle. The three edge functions add
@@ -377,17 +410,37 @@ struct RowAccess {
     }
 };
 
-template <bool kTest, bool kWrite, bool kBlend>
-uint64_t fillFlat(const Setup& s, const RowAccess& at, Setup::Plane z, uint32_t color, uint32_t alpha) {
+// kGroups > 0: no row of the triangle is wider than 4 * kGroups pixels.
+template <int kGroups, bool kTest, bool kWrite, bool kBlend>
+uint64_t fillFlatOf(const Setup& s, const RowAccess& at, Setup::Plane z, uint32_t color, uint32_t alpha) {
     // Captured by value: held in registers, not reloaded after every store of pixels.
     const int64_t planeRow = s.planeRow;
     return walkRows(s, [=](int64_t iy, int x0, int n) {
         const double zRow = z.atRowStart + z.dy * static_cast<double>(iy - planeRow);
         const float zs = static_cast<float>(zRow + z.dx * static_cast<double>(x0));
         float* depth = (kTest || kWrite) ? at.depth + at.depthAt(iy, x0) : nullptr;
-        span<kTest, kWrite, kBlend>(at.pixels + at.pixelAt(iy, x0), depth, n, at.room(iy, x0), zs,
-                                    static_cast<float>(z.dx), color, alpha);
+        uint32_t* px = at.pixels + at.pixelAt(iy, x0);
+        const int room = at.room(iy, x0);
+        if constexpr (kGroups > 0) {
+            if (room >= 4 * kGroups) {
+                shortSpan<kGroups, kTest, kWrite, kBlend>(px, depth, n, zs, static_cast<float>(z.dx), color,
+                                                          alpha);
+                return;
+            }
+        }
+        span<kTest, kWrite, kBlend>(px, depth, n, room, zs, static_cast<float>(z.dx), color, alpha);
     });
+}
+
+template <bool kTest, bool kWrite, bool kBlend>
+uint64_t fillFlat(const Setup& s, const RowAccess& at, Setup::Plane z, uint32_t color, uint32_t alpha) {
+    if constexpr (kTest) {
+        // Standing faces are mostly a few pixels wide.
+        const int64_t columns = s.colLast - s.colFirst + 1;
+        if (columns <= 4) return fillFlatOf<1, kTest, kWrite, kBlend>(s, at, z, color, alpha);
+        if (columns <= 8) return fillFlatOf<2, kTest, kWrite, kBlend>(s, at, z, color, alpha);
+    }
+    return fillFlatOf<0, kTest, kWrite, kBlend>(s, at, z, color, alpha);
 }
 
 template <bool kTest, bool kWrite>
@@ -453,10 +506,28 @@ void shadedSpan(uint32_t* px, int n, int room, const float (&c0)[4], const float
     }
 }
 
+// Whether the n pixels of a corner-coloured row all come out as one colour, and which (ARGB; the
+// alpha is left out of the comparison when the row is opaque). Each channel is worked out exactly as
+// shadedSpan() does, from the same start and step, and that value only moves one way along the row
+// (every step of it rounds monotonically), so the row's first and last pixels agreeing means every
+// pixel between them agrees too.
+bool rowIsOneColour(const float (&c0)[4], const float (&dc)[4], int n, bool opaque, uint32_t& colour) {
+    const F4 start = {c0[0], c0[1], c0[2], c0[3]};
+    const F4 step = {dc[0], dc[1], dc[2], dc[3]};
+    const U4 first = channelLanes(start + step * 0.0f);
+    const U4 last = channelLanes(start + step * static_cast<float>(n - 1));
+    const bool same =
+        first[1] == last[1] && first[2] == last[2] && first[3] == last[3] && (opaque || first[0] == last[0]);
+    colour = (first[0] << 24) | (first[1] << 16) | (first[2] << 8) | first[3];
+    return same;
+}
+
 }  // namespace
 
 void Rasterizer::attach(uint32_t* pixels, int pitch, int width, int height) {
-    depth_.clear();
+    // The depths keep their storage (and size) for the next begin(): resizing an emptied buffer
+    // would write the whole of it once more every frame, on top of the clearing row by row.
+    hasDepth_ = false;
     depthReady_.clear();
     bandReady_ = false;
     if (!pixels || width < 1 || height < 1 || pitch < width) {
@@ -481,6 +552,7 @@ void Rasterizer::begin(uint32_t* pixels, int pitch, int width, int height) {
     // cleared row by row when first drawn on (rows nothing reaches are never touched).
     depth_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
     depthReady_.assign(static_cast<size_t>(height), 0);
+    hasDepth_ = true;
     bandReady_ = false;
 }
 
@@ -488,7 +560,7 @@ void Rasterizer::setRows(int y0, int y1) {
     rowTop_ = std::clamp(y0, 0, height_);
     rowEnd_ = std::clamp(y1, rowTop_, height_);
     // The band's depths are made ready at once, so its triangles need not look row by row.
-    bandReady_ = !depth_.empty();
+    bandReady_ = hasDepth_;
     if (bandReady_ && rowEnd_ > rowTop_) readyDepth(rowTop_, rowEnd_ - 1);
 }
 
@@ -513,7 +585,7 @@ void Rasterizer::fillRows(int y0, int y1, uint32_t argb) {
 }
 
 float Rasterizer::depthAt(int x, int y) const {
-    if (!pixels_ || depth_.empty() || x < 0 || y < 0 || x >= width_ || y >= height_) return 0.0f;
+    if (!pixels_ || !hasDepth_ || x < 0 || y < 0 || x >= width_ || y >= height_) return 0.0f;
     if (!depthReady_[static_cast<size_t>(y)]) return 0.0f;
     return depth_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
 }
@@ -523,7 +595,7 @@ bool Rasterizer::triangle(const Vertex& va, const Vertex& vb, const Vertex& vc, 
     const uint32_t alpha = argb >> 24;
     if (alpha == 0) return false;
     if (!std::isfinite(va.x + va.y + va.invZ + vb.x + vb.y + vb.invZ + vc.x + vc.y + vc.invZ)) return false;
-    if (mode != Depth::Ignore && depth_.empty()) return false;  // attached without a depth buffer
+    if (mode != Depth::Ignore && !hasDepth_) return false;  // attached without a depth buffer
 
     const float fx[3] = {va.x, vb.x, vc.x}, fy[3] = {va.y, vb.y, vc.y};
     Setup s;
@@ -533,7 +605,7 @@ bool Rasterizer::triangle(const Vertex& va, const Vertex& vb, const Vertex& vc, 
     const float z1 = swapped ? vc.invZ : vb.invZ, z2 = swapped ? vb.invZ : vc.invZ;
     // Depth is neither tested nor written in Ignore: no plane of it needed.
     const Setup::Plane z = mode == Depth::Ignore ? Setup::Plane{0.0, 0.0, 0.0} : s.plane(va.invZ, z1, z2);
-    const RowAccess at{pixels_, pitch_, depth_.empty() ? nullptr : depth_.data(), width_, height_};
+    const RowAccess at{pixels_, pitch_, hasDepth_ ? depth_.data() : nullptr, width_, height_};
 
     const bool translucent = alpha < 255;
     uint64_t covered = 0;
@@ -596,6 +668,7 @@ bool Rasterizer::shaded(float ax, float ay, uint32_t ca, float bx, float by, uin
     const RowAccess at{pixels_, pitch_, nullptr, width_, height_};
     const bool opaque = (ca & cb & cc) >> 24 == 255;
     const bool uniformAlpha = ca >> 24 == cb >> 24 && ca >> 24 == cc >> 24;
+    uint32_t rowColour = 0;
     uint64_t covered = walkRows(s, [&](int64_t iy, int x0, int n) {
         const double rowOffset = static_cast<double>(iy - s.planeRow);
         float c0[4], dc[4];
@@ -615,6 +688,17 @@ bool Rasterizer::shaded(float ax, float ay, uint32_t ca, float bx, float by, uin
                                           alpha);
             } else {
                 span<false, false, true>(px, nullptr, n, at.room(iy, x0), 0.0f, 0.0f, rgb, alpha);
+            }
+        } else if (rowIsOneColour(c0, dc, n, opaque, rowColour)) {
+            // Every pixel of the row rounds to the same colour: filled or blended as one colour,
+            // which gives the bytes the per-pixel loop gives.
+            const uint32_t alpha = rowColour >> 24;
+            if (opaque) {
+                span<false, false, false>(px, nullptr, n, at.room(iy, x0), 0.0f, 0.0f,
+                                          rowColour | 0xff000000u, 255);
+            } else if (alpha != 0) {
+                span<false, false, true>(px, nullptr, n, at.room(iy, x0), 0.0f, 0.0f, rowColour & 0x00ffffffu,
+                                         alpha);
             }
         } else if (opaque) {
             shadedSpan<SpanAlpha::Opaque>(px, n, at.room(iy, x0), c0, dc);

@@ -70,6 +70,7 @@ private:
     int rowTop_ = 0;  // the band triangles are limited to
     int rowEnd_ = 0;
     bool bandReady_ = false;  // the band's depths were readied by setRows()
+    bool hasDepth_ = false;   // begun with a depth buffer (not attached without one)
     std::vector<float> depth_;
     // Per row: whether its depths were cleared since begin() (clearing waits for the first use).
     std::vector<uint8_t> depthReady_;

@@ -50,6 +50,8 @@ Renderer::Renderer() : ui_(painter_, text_) {
     solid_.reserve(32768);
     translucent_.reserve(4096);
     labels_.reserve(256);
+    cornerCam_.reserve(8192);
+    cornerScreen_.reserve(8192);
     // Room for every listed triangle in two bands on average.
     for (int p = 0; p < kPasses; ++p) {
         const size_t listed = p == 2 ? solid_.capacity() : ground_.capacity();
@@ -386,9 +388,43 @@ void Renderer::addVisual(const engine::GameObject& object, const engine::Visual&
     const Color vc = visual.color;
     const float emissive = std::max(0.0f, std::isfinite(visual.emissive) ? visual.emissive : 0.0f);
     const float fogSpan = std::max(1e-3f, fogEnd - fogStart);
-    for (const Mesh::Triangle& tri : mesh.triangles) {
-        Vec3 p[3] = {m.apply(tri.a), m.apply(tri.b), m.apply(tri.c)};
-        if (mirrored) std::swap(p[1], p[2]);
+    // Every corner moved into camera space once, and projected once when it is in front of the
+    // near plane: the faces meeting there read it. A mesh without its corners listed gives each
+    // face three corners of its own.
+    const bool indexed = mesh.faceCorners.size() == mesh.triangles.size();
+    const size_t cornerCount = indexed ? mesh.corners.size() : mesh.triangles.size() * 3;
+    cornerCam_.resize(cornerCount);
+    cornerScreen_.resize(cornerCount);
+    auto place = [&](size_t i, Vec3 local) {
+        const Vec3 c = m.apply(local);
+        cornerCam_[i] = c;
+        if (c.z >= view_.nearClip()) {
+            const SDL_FPoint sp = guard(view_.toScreen(c));
+            cornerScreen_[i] = {sp.x, sp.y, 1.0f / c.z};
+        }
+    };
+    if (indexed) {
+        for (size_t i = 0; i < cornerCount; ++i) place(i, mesh.corners[i]);
+    } else {
+        for (size_t f = 0; f < mesh.triangles.size(); ++f) {
+            const Mesh::Triangle& tri = mesh.triangles[f];
+            place(f * 3, tri.a);
+            place(f * 3 + 1, tri.b);
+            place(f * 3 + 2, tri.c);
+        }
+    }
+    for (size_t f = 0; f < mesh.triangles.size(); ++f) {
+        const Mesh::Triangle& tri = mesh.triangles[f];
+        uint32_t at[3] = {static_cast<uint32_t>(f * 3), static_cast<uint32_t>(f * 3 + 1),
+                          static_cast<uint32_t>(f * 3 + 2)};
+        if (indexed) {
+            at[0] = mesh.faceCorners[f][0];
+            at[1] = mesh.faceCorners[f][1];
+            at[2] = mesh.faceCorners[f][2];
+            if (at[0] >= cornerCount || at[1] >= cornerCount || at[2] >= cornerCount) continue;
+        }
+        if (mirrored) std::swap(at[1], at[2]);
+        Vec3 p[3] = {cornerCam_[at[0]], cornerCam_[at[1]], cornerCam_[at[2]]};
         Vec3 n = Vec3::Cross(p[1] - p[0], p[2] - p[0]);
         if (Vec3::Dot(n, p[0]) >= 0.0f) {
             if (!mesh.doubleSided) continue;
@@ -410,25 +446,27 @@ void Renderer::addVisual(const engine::GameObject& object, const engine::Visual&
                       shadeChannel(base.b, fog_.b), channel(base.a)};
         if (col.a == 0) continue;
 
-        Vec3 poly[4];
+        Rasterizer::Vertex s[4];
         int count = 3;
         if (p[0].z < view_.nearClip() || p[1].z < view_.nearClip() || p[2].z < view_.nearClip()) {
+            Vec3 poly[4];
             count = view_.clipNear(p, poly);
             if (count < 3) continue;
+            for (int i = 0; i < count; ++i) {
+                SDL_FPoint sp = guard(view_.toScreen(poly[i]));
+                s[i] = {sp.x, sp.y, 1.0f / poly[i].z};
+            }
         } else {
-            poly[0] = p[0];
-            poly[1] = p[1];
-            poly[2] = p[2];
+            s[0] = cornerScreen_[at[0]];
+            s[1] = cornerScreen_[at[1]];
+            s[2] = cornerScreen_[at[2]];
         }
-        Rasterizer::Vertex s[4];
         float minX = kGuard, maxX = -kGuard, minY = kGuard, maxY = -kGuard;
         for (int i = 0; i < count; ++i) {
-            SDL_FPoint sp = guard(view_.toScreen(poly[i]));
-            s[i] = {sp.x, sp.y, 1.0f / poly[i].z};
-            minX = std::min(minX, sp.x);
-            maxX = std::max(maxX, sp.x);
-            minY = std::min(minY, sp.y);
-            maxY = std::max(maxY, sp.y);
+            minX = std::min(minX, s[i].x);
+            maxX = std::max(maxX, s[i].x);
+            minY = std::min(minY, s[i].y);
+            maxY = std::max(maxY, s[i].y);
         }
         if (maxX < 0 || minX > w || maxY < 0 || minY > h) continue;
         std::vector<Tri>& list = mesh.ground ? ground_ : (col.a == 255 ? solid_ : translucent_);

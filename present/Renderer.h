@@ -138,6 +138,9 @@ private:
     std::vector<Tri> solid_;
     std::vector<Tri> translucent_;
     std::vector<Label> labels_;
+    // The corners of the mesh being added, in camera space and (in front of the near plane) on the screen.
+    std::vector<engine::Vec3> cornerCam_;
+    std::vector<Rasterizer::Vertex> cornerScreen_;
     // Per pass and band, the triangles to draw there.
     Bins bins_[kPasses];
     // Per row of the frame being drawn: 1 where the UI paints over the arena (empty: none).

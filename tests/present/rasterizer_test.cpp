@@ -313,6 +313,26 @@ TEST_F(RasterizerTest, BeginClearsTheDepthAndCountsCoverage) {
     EXPECT_EQ(at(1, 1), kBlue);
 }
 
+TEST_F(RasterizerTest, DrawingWithoutDepthBetweenFramesLeavesTheNextFrameFar) {
+    // A frame's near face, then 2D drawing on the same pixels (no depth: depth modes draw nothing),
+    // then a new frame, drawn at once and band by band: last frame's depths never show through.
+    for (const bool bands : {false, true}) {
+        r.begin(pixels.data(), kPitch, kW, kH);
+        ASSERT_TRUE(r.triangle({0, 0, 0.9f}, {64, 0, 0.9f}, {0, 48, 0.9f}, kRed, Depth::TestAndWrite));
+        r.attach(pixels.data(), kPitch, kW, kH);
+        EXPECT_FALSE(r.triangle({0, 0, 0.9f}, {64, 0, 0.9f}, {0, 48, 0.9f}, kBlue, Depth::TestAndWrite))
+            << "attached without a depth buffer";
+        EXPECT_EQ(r.depthAt(1, 1), 0.0f);
+        r.begin(pixels.data(), kPitch, kW, kH);
+        EXPECT_EQ(r.depthAt(1, 1), 0.0f);
+        if (bands) r.setRows(0, kH / 2);
+        EXPECT_TRUE(r.triangle({0, 0, 0.1f}, {64, 0, 0.1f}, {0, 48, 0.1f}, kBlue, Depth::TestAndWrite))
+            << (bands ? "band by band" : "at once");
+        EXPECT_EQ(at(1, 1), kBlue) << (bands ? "band by band" : "at once");
+        EXPECT_FLOAT_EQ(r.depthAt(1, 1), 0.1f);
+    }
+}
+
 TEST_F(RasterizerTest, CornerColoursAreInterpolatedAcrossTheFace) {
     // A square of two triangles, black on the left corners and white on the right: each pixel's
     // grey follows its centre's distance across; top to bottom nothing changes.
@@ -409,6 +429,37 @@ TEST(RasterizerBlend, AGradientWithOneAlphaBlendsItsOpaqueColoursByThatAlpha) {
             EXPECT_EQ(blended[i], want) << "pixel " << i << " alpha " << alpha;
         }
         EXPECT_GT(painted, 200);
+    }
+}
+
+TEST(RasterizerBlend, AShallowGradientAcrossKeepsEveryStepOfLevelWithinEachRow) {
+    // Two levels of change over a 64-pixel row, from the left to the right: most rows' neighbours
+    // share a colour, but each row must still climb from its first level to its last and never fall
+    // back. Opaque, at one alpha, and with the alpha itself climbing (white over black, so the red
+    // shows the alpha).
+    struct Case {
+        const char* name;
+        uint32_t left, right;
+    };
+    const Case cases[] = {
+        {"opaque", 0xff640000u, 0xff660000u},
+        {"one alpha", 0xfe640000u, 0xfe660000u},
+        {"alpha per pixel", 0x64ffffffu, 0x66ffffffu},
+    };
+    constexpr int kW = 64, kH = 9;
+    for (const Case& c : cases) {
+        std::vector<uint32_t> px(static_cast<size_t>(kW) * kH, 0xff000000u);
+        Rasterizer r;
+        r.attach(px.data(), kW, kW, kH);
+        EXPECT_TRUE(r.shaded(0, 0, c.left, 64, 0, c.right, 64, 9, c.right));
+        EXPECT_TRUE(r.shaded(0, 0, c.left, 64, 9, c.right, 0, 9, c.left));
+        for (int y = 0; y < kH; ++y) {
+            auto red = [&](int x) {
+                return (px[static_cast<size_t>(y) * kW + static_cast<size_t>(x)] >> 16) & 0xffu;
+            };
+            for (int x = 1; x < kW; ++x) EXPECT_LE(red(x - 1), red(x)) << c.name << " at " << x << "," << y;
+            EXPECT_EQ(red(kW - 1), red(0) + 2) << c.name << " row " << y;
+        }
     }
 }
 
