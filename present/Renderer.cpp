@@ -388,6 +388,12 @@ void Renderer::addVisual(const engine::GameObject& object, const engine::Visual&
     const Color vc = visual.color;
     const float emissive = std::max(0.0f, std::isfinite(visual.emissive) ? visual.emissive : 0.0f);
     const float fogSpan = std::max(1e-3f, fogEnd - fogStart);
+    // Held in locals: the faces' stores into the lists could alias the members, so the compiler
+    // would reload them (and divide the fog's channels again) for every face.
+    const float ambientShare = ambient, directShare = 1.0f - ambient, fogFrom = fogStart;
+    const Vec3 light = lightCam_;
+    const float fogChannel[3] = {static_cast<float>(fog_.r) / 255.0f, static_cast<float>(fog_.g) / 255.0f,
+                                 static_cast<float>(fog_.b) / 255.0f};
     // Every corner moved into camera space once, and projected once when it is in front of the
     // near plane: the faces meeting there read it. A mesh without its corners listed gives each
     // face three corners of its own.
@@ -431,19 +437,19 @@ void Renderer::addVisual(const engine::GameObject& object, const engine::Visual&
             n = -n;
         }
         Vec3 nn = n.normalized();
-        float light = ambient + (1.0f - ambient) * std::max(0.0f, Vec3::Dot(nn, lightCam_));
+        const float lit = ambientShare + directShare * std::max(0.0f, Vec3::Dot(nn, light));
         Color base = tri.tinted ? Color{tri.color.r * vc.r, tri.color.g * vc.g, tri.color.b * vc.b, vc.a}
                                 : Color{tri.color.r, tri.color.g, tri.color.b, vc.a};
         float depth = (p[0].z + p[1].z + p[2].z) / 3.0f;
         // A non-number would break the back-to-front order; such a face is not drawn.
         if (!std::isfinite(depth)) continue;
-        float fog = std::clamp((depth - fogStart) / fogSpan, 0.0f, 1.0f) * 0.85f;
-        auto shadeChannel = [&](float c, Uint8 fogC) {
-            float lit = c * light + c * emissive;
-            return channel(lit + (static_cast<float>(fogC) / 255.0f - lit) * fog);
+        float fog = std::clamp((depth - fogFrom) / fogSpan, 0.0f, 1.0f) * 0.85f;
+        auto shadeChannel = [&](float c, float fogC) {
+            float shaded = c * lit + c * emissive;
+            return channel(shaded + (fogC - shaded) * fog);
         };
-        SDL_Color col{shadeChannel(base.r, fog_.r), shadeChannel(base.g, fog_.g),
-                      shadeChannel(base.b, fog_.b), channel(base.a)};
+        SDL_Color col{shadeChannel(base.r, fogChannel[0]), shadeChannel(base.g, fogChannel[1]),
+                      shadeChannel(base.b, fogChannel[2]), channel(base.a)};
         if (col.a == 0) continue;
 
         Rasterizer::Vertex s[4];

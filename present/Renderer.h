@@ -94,8 +94,9 @@ private:
     void endPixels();
     void collect(engine::GameObject& object);
     void addVisual(const engine::GameObject& object, const engine::Visual& visual);
-    // Rows of one band of the arena picture (its pixels and depths fit in a core's cache).
-    static constexpr int kBandRows = 64;
+    // Rows of one band of the arena picture: at 720 pixels across its pixels and depths (740 KB)
+    // stay in a core's 1 MB second-level cache, and fewer faces straddle two bands than with 64.
+    static constexpr int kBandRows = 128;
     // The arena's passes: ground, shadows, solid, translucent.
     static constexpr int kPasses = 4;
 

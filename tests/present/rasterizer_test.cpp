@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <ostream>
 #include <vector>
 
@@ -478,6 +480,45 @@ TEST(RasterizerBlend, OneColourAtEveryCornerPaintsAsAFlatTriangleOfThatColour) {
         EXPECT_TRUE(b.triangle({-3.2f, 2.5f, 0}, {40.7f, 0.3f, 0}, {17.9f, 22.6f, 0}, colour, Depth::Ignore));
         EXPECT_EQ(a.covered(), b.covered());
         EXPECT_EQ(shaded, flat) << std::hex << colour;
+    }
+}
+
+TEST(RasterizerEdges, NarrowFacesCoverAndDepthAsWideOnesDo) {
+    // Faces a few pixels wide (slivers, slants, ones ending on the last row) take a path of their
+    // own when depth-tested; drawn alone, the depth-tested modes must cover exactly the pixels the
+    // untested ones cover and leave exactly the depths that writing without a test leaves.
+    struct Face {
+        Rasterizer::Vertex a, b, c;
+    };
+    const Face faces[] = {
+        {{3.2f, 1.1f, 0.5f}, {4.9f, 1.3f, 0.6f}, {3.7f, 20.8f, 0.4f}},       // under two pixels wide
+        {{10.5f, 2.0f, 0.3f}, {14.0f, 2.5f, 0.3f}, {11.0f, 18.0f, 0.7f}},    // about four
+        {{20.1f, 0.2f, 0.2f}, {27.9f, 9.6f, 0.9f}, {21.3f, 15.2f, 0.5f}},    // up to eight, slanted
+        {{30.0f, 5.5f, 0.8f}, {37.5f, 5.5f, 0.8f}, {33.0f, 5.9f, 0.8f}},     // a flat sliver
+        {{40.2f, 12.0f, 0.6f}, {46.8f, 15.5f, 0.1f}, {41.0f, 24.0f, 0.3f}},  // down to the last row
+        {{59.5f, 3.0f, 0.4f}, {63.9f, 8.0f, 0.4f}, {61.0f, 23.9f, 0.2f}},    // at the right edge
+    };
+    constexpr int kW = 64, kH = 24;
+    auto draw = [&](const Face& f, Depth mode, std::vector<uint32_t>& px, std::vector<float>& depths) {
+        px.assign(static_cast<size_t>(kW) * kH, 0xff000000u);
+        Rasterizer r;
+        r.begin(px.data(), kW, kW, kH);
+        r.triangle(f.a, f.b, f.c, 0xff20c040u, mode);
+        depths.clear();
+        for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kW; ++x) depths.push_back(r.depthAt(x, y));
+        }
+    };
+    for (size_t i = 0; i < std::size(faces); ++i) {
+        std::vector<uint32_t> plain, tested, testedOnly;
+        std::vector<float> written, testedDepths, untouched;
+        draw(faces[i], Depth::Write, plain, written);
+        draw(faces[i], Depth::TestAndWrite, tested, testedDepths);
+        draw(faces[i], Depth::Test, testedOnly, untouched);
+        EXPECT_NE(std::count(plain.begin(), plain.end(), 0xff20c040u), 0) << "face " << i;
+        EXPECT_EQ(tested, plain) << "face " << i;
+        EXPECT_EQ(testedOnly, plain) << "face " << i;
+        EXPECT_EQ(testedDepths, written) << "face " << i;
     }
 }
 
