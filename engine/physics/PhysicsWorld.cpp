@@ -81,7 +81,7 @@ void PhysicsWorld::add(Collider* c) {
         free_slots_.pop_back();
         slots_[c->slot_] = c;
     }
-    info_[c->slot_] = SlotInfo{{}, {}, {}, c->registration_, false};
+    info_[c->slot_] = SlotInfo{c->registration_, {}, {}, {}, false};
     kept_[c->slot_].valid = false;
     c->unindexed_at_ = static_cast<int32_t>(unindexed_.size());
     unindexed_.push_back(c);
