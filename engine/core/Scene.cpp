@@ -49,6 +49,7 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
     GameObject* obj = objects_.back().get();
     obj->transform_.parent_ = parent;
     (parent ? parent->children_ : roots_).push_back(&obj->transform_);
+    ++hierarchy_version_;
     obj->refresh_active_tree();
     return obj;
 }
@@ -193,6 +194,7 @@ void Scene::flush_destroyed() {
             g->transform_.detach_from_parent();
         }
         std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroy_requested_; });
+        if (!objs.empty()) ++hierarchy_version_;
         if (objs.capacity() > destroy_queue_.capacity()) {
             objs.clear();
             destroy_queue_.swap(objs);

@@ -98,6 +98,10 @@ public:
         return nullptr;
     }
 
+    // Changes whenever an object is created, re-parented or freed: a result worked out from the
+    // hierarchy's parent links holds while this stays the same.
+    uint64_t hierarchy_version() const { return hierarchy_version_; }
+
     // Number of routines alive (for tests and leak checks).
     size_t routine_count() const { return routines_.size(); }
 
@@ -187,6 +191,7 @@ private:
     uint64_t next_routine_id_ = 1;
     int routine_depth_ = 0;
     bool closing_ = false;
+    uint64_t hierarchy_version_ = 0;
 };
 
 }  // namespace engine

@@ -77,6 +77,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     detach_from_parent();
     parent_ = parent;
     (parent ? parent->children_ : owner_.scene().roots_).push_back(this);
+    ++owner_.scene().hierarchy_version_;
     owner_.refresh_active_tree();
     if (worldPositionStays) {
         setPosition(wp);

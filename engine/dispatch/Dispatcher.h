@@ -1,6 +1,7 @@
 #pragma once
 // A lock-guarded queue of actions that any thread may post to and the main thread runs every frame.
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -18,12 +19,17 @@ public:
     void Enqueue(Action action) {
         std::lock_guard lock(mu_);
         queue_.push_back(std::move(action));
+        queued_.store(true, std::memory_order_release);
     }
     // Runs the actions queued so far, in order, on the calling (main) thread. Actions queued while
     // running wait for the next call.
     void RunPending() {
+        // Most frames nothing was queued: a look at the flag instead of taking the lock. An action
+        // queued just after the look waits for the next frame, as it would behind the lock.
+        if (!queued_.load(std::memory_order_acquire)) return;
         {
             std::lock_guard lock(mu_);
+            queued_.store(false, std::memory_order_relaxed);
             if (queue_.empty()) return;
             running_.swap(queue_);
         }
@@ -40,6 +46,7 @@ public:
 private:
     mutable std::mutex mu_;
     std::vector<Action> queue_;
+    std::atomic<bool> queued_{false};  // set with every Enqueue, cleared under the lock when taken
     std::vector<Action> running_;
 };
 

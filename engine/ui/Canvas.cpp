@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include <bit>
 #include <cmath>
 #include <string>
 
@@ -37,7 +38,17 @@ float Canvas::scaleFactor() const {
         warned_reference_ = true;
         log::warning("ui: canvas '" + gameObject().name + "' has an unusable reference resolution; scale 1");
     }
-    return ComputeScaleFactor(screenSize(), referenceResolution, matchWidthOrHeight);
+    const Vec2 screen = screenSize();
+    const std::array<uint32_t, 5> inputs{std::bit_cast<uint32_t>(screen.x), std::bit_cast<uint32_t>(screen.y),
+                                         std::bit_cast<uint32_t>(referenceResolution.x),
+                                         std::bit_cast<uint32_t>(referenceResolution.y),
+                                         std::bit_cast<uint32_t>(matchWidthOrHeight)};
+    if (!scale_known_ || inputs != scale_inputs_) {
+        scale_ = ComputeScaleFactor(screen, referenceResolution, matchWidthOrHeight);
+        scale_inputs_ = inputs;
+        scale_known_ = true;
+    }
+    return scale_;
 }
 
 Vec2 Canvas::size() const {

@@ -3,6 +3,9 @@
 // front end reports, and answers where the screen's safe area lies. A Canvas counts only on a
 // root object; its children lay out inside the whole canvas rectangle.
 
+#include <array>
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/math/Vec.h"
 #include "engine/ui/Rect.h"
@@ -55,6 +58,12 @@ public:
 private:
     UiSystem* system_ = nullptr;
     mutable bool warned_reference_ = false;
+    // The scale worked out last and the bits of its inputs (screen size, reference resolution,
+    // match): the layout asks for it several times per safe area and frame, and it takes a log and
+    // a power to work out.
+    mutable std::array<uint32_t, 5> scale_inputs_{};
+    mutable float scale_ = 1.0f;
+    mutable bool scale_known_ = false;
 };
 
 }  // namespace engine::ui

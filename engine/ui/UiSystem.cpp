@@ -1,6 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <string>
 
@@ -109,6 +110,7 @@ void UiSystem::on_scene_closing(Scene&) {
     ordered_.clear();
     layoutTargets_.clear();
     layoutBranches_.clear();
+    layout_targets_changed_ = true;
 }
 
 void UiSystem::sort_canvases() {
@@ -137,18 +139,35 @@ const std::vector<Canvas*>& UiSystem::canvases() {
 }
 
 void UiSystem::AddLayoutTarget(Component* target) {
-    if (target) layoutTargets_.emplace_back(target);
+    if (!target) return;
+    layoutTargets_.emplace_back(target);
+    layout_targets_changed_ = true;
 }
 
 void UiSystem::mark_layout_branches() {
-    std::erase_if(layoutTargets_, [](const Handle<Component>& h) { return h.get() == nullptr; });
-    layoutBranches_.clear();
+    if (std::erase_if(layoutTargets_, [](const Handle<Component>& h) { return h.get() == nullptr; }) > 0)
+        layout_targets_changed_ = true;
+    // The paths up from the targets change only with the targets or the parent links.
+    if (scene_ && !layout_targets_changed_ && branches_version_ == scene_->hierarchy_version()) {
+#ifndef NDEBUG
+        collect_layout_branches(checkBranches_);
+        assert(checkBranches_ == layoutBranches_ && "layout branches changed without a hierarchy change");
+#endif
+        return;
+    }
+    layout_targets_changed_ = false;
+    if (scene_) branches_version_ = scene_->hierarchy_version();
+    collect_layout_branches(layoutBranches_);
+}
+
+void UiSystem::collect_layout_branches(std::vector<const GameObject*>& out) const {
+    out.clear();
     for (const Handle<Component>& h : layoutTargets_) {
         for (const Transform* t = &h.get()->gameObject().transform(); t; t = t->parent())
-            layoutBranches_.push_back(&t->gameObject());
+            out.push_back(&t->gameObject());
     }
-    std::sort(layoutBranches_.begin(), layoutBranches_.end());
-    layoutBranches_.erase(std::unique(layoutBranches_.begin(), layoutBranches_.end()), layoutBranches_.end());
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
 bool UiSystem::on_layout_branch(const GameObject& g) const {

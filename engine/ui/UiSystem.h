@@ -85,7 +85,10 @@ public:
     // Runs after the other systems, so layouts see this frame's tweens.
     int order() const override { return 1000; }
     // Lays the tree out at the end of each frame.
-    void post_update(Scene&) override { Refresh(); }
+    void post_update(Scene& scene) override {
+        scene_ = &scene;
+        Refresh();
+    }
     // Drops canvases that go away.
     void on_object_destroyed(GameObject& object) override;
     // Releases held pointers and forgets every canvas.
@@ -98,6 +101,8 @@ private:
     };
     void sort_canvases();
     void mark_layout_branches();
+    // Every object on the path from a target up to its root, sorted, into `out`.
+    void collect_layout_branches(std::vector<const GameObject*>& out) const;
     bool on_layout_branch(const GameObject& g) const;
     void refresh_node(GameObject& g, const RectFrame& parentFrame, bool root);
     void draw_node(GameObject& g, const RectFrame& parentFrame, bool root, std::vector<UiDrawItem>& out);
@@ -106,10 +111,15 @@ private:
 
     std::vector<Entry> entries_;
     std::vector<Canvas*> ordered_;
-    // Safe areas and layout groups that woke, and (sorted, made again each Refresh) every object
+    // Safe areas and layout groups that woke, and (sorted) every object
     // on the path from one of them up to its root.
     std::vector<Handle<Component>> layoutTargets_;
     std::vector<const GameObject*> layoutBranches_;
+    // The branches are marked again only when a target came or went or the hierarchy changed.
+    Scene* scene_ = nullptr;
+    bool layout_targets_changed_ = true;
+    uint64_t branches_version_ = 0;
+    std::vector<const GameObject*> checkBranches_;  // debug builds: the branches marked afresh
     uint64_t next_seq_ = 1;
     Vec2 screen_{};
     Rect safe_{};

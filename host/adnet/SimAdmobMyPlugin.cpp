@@ -217,6 +217,7 @@ bool SimAdmobMyPlugin::showLocked(AdFormat format) {
     s.revenueMicros = static_cast<int64_t>(std::llround(uniform(f.revenueMin, f.revenueMax) * 1e6));
     s.serial = ++showSerial_;
     showing_ = s;
+    showingUp_.store(true, std::memory_order_release);
     const uint64_t serial = s.serial;
     schedule(static_cast<int64_t>(std::llround(uniform(kDisplayMinMs, kDisplayMaxMs))),
              [this, serial] { displayedLocked(serial); });
@@ -273,6 +274,7 @@ void SimAdmobMyPlugin::closeLocked() {
     if (!showing_) return;
     const AdFormat format = showing_->format;
     showing_.reset();
+    showingUp_.store(false, std::memory_order_release);
     schedule(kDismissMs, [this, format] {
         if (format == AdFormat::Interstitial)
             emit([](IFAdsAdmobMy& l) { l.onFullDismissed(); });
@@ -319,6 +321,7 @@ bool SimAdmobMyPlugin::pressAd() {
 }
 
 FullScreenAd SimAdmobMyPlugin::fullScreenAd() const {
+    if (!showingUp_.load(std::memory_order_acquire)) return {};  // asked every frame: no lock for "none"
     std::lock_guard<std::mutex> lock(mu_);
     FullScreenAd a;
     if (!showing_) return a;

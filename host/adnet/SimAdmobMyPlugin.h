@@ -11,6 +11,7 @@
 // on the caller's thread), and full-screen ads are closed by a simulated viewer (Auto) or only by
 // the user actions below (Interactive).
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -165,6 +166,8 @@ private:
     Slot full_, gift_;
     Banner banner_;
     std::optional<Showing> showing_;
+    // Whether showing_ holds an ad: the per-frame "is an ad up" question reads it without the lock.
+    std::atomic<bool> showingUp_{false};
     uint64_t showSerial_ = 0;
     Stats stats_;
     std::vector<Call> calls_;

@@ -316,6 +316,7 @@ void SimMediationSdk::showFullScreen(AdFormat format, const std::string& adUnitI
     s.countdownMs = static_cast<int64_t>(f.countdownSeconds * 1000.0);
     s.serial = ++showSerial_;
     showing_ = s;
+    showingUp_.store(true, std::memory_order_release);
     const uint64_t serial = s.serial;
     schedule(latency(kDisplayMinMs, kDisplayMaxMs), [this, serial] { displayedLocked(serial); });
 }
@@ -386,6 +387,7 @@ void SimMediationSdk::closeLocked(bool early) {
     const AdInfo info = showing_->info;
     if (early) engine::log::debug("adnet: " + std::string(FormatKey(format)) + " " + id + " closed early");
     showing_.reset();
+    showingUp_.store(false, std::memory_order_release);
     schedule(kHideMs, [this, format, id, info] {
         if (format == AdFormat::Interstitial)
             emit([id, info](MediationListener& l) { l.onInterstitialHidden(id, info); });
@@ -442,6 +444,7 @@ bool SimMediationSdk::pressAd() {
 }
 
 FullScreenAd SimMediationSdk::fullScreenAd() const {
+    if (!showingUp_.load(std::memory_order_acquire)) return {};  // asked every frame: no lock for "none"
     std::lock_guard<std::mutex> lock(mu_);
     FullScreenAd a;
     if (!showing_) return a;

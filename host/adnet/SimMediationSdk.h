@@ -14,6 +14,7 @@
 // time from the profile; a rewarded ad is watched to the end at the profile's completion rate) or
 // only by the user actions below (Interactive), which the desktop's test-ad screen calls.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -181,6 +182,8 @@ private:
     std::map<std::string, Banner> banners_;
     std::string lastBanner_;
     std::optional<Showing> showing_;
+    // Whether showing_ holds an ad: the per-frame "is an ad up" question reads it without the lock.
+    std::atomic<bool> showingUp_{false};
     uint64_t showSerial_ = 0;
     Stats stats_;
     std::vector<std::weak_ptr<MediationListener>> listeners_;

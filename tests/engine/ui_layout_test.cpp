@@ -223,4 +223,28 @@ TEST_F(UiLayoutFlow, GroupsAddedLaterDeepOrMovedInAreLaidOut) {
     EXPECT_NEAR(firstChildTop(moved), moved->GetComponent<RectTransform>()->canvasRect().yMax(), 1e-3f);
 }
 
+// Moves between objects that already exist (no object made or freed in between) are seen too: out of
+// the canvas, where nothing lays it out, and back in under another branch.
+TEST_F(UiLayoutFlow, AGroupMovedOutAndBackBetweenExistingObjectsIsLaidOutWhereItIs) {
+    GameObject* outside = scene->CreateObject("Outside");
+    GameObject* holder = box("Holder", {0, 0}, {300, 300});
+    GameObject* col = box("Col", {0, 0}, {200, 300}, holder);
+    col->AddComponent<LayoutGroup>()->childAlignment = TextAnchor::UpperCenter;
+    auto* item = box("Item", {0, -500}, {50, 50}, col)->GetComponent<RectTransform>();
+    auto itemTop = [&] { return item->canvasRect().yMax(); };
+    auto colTop = [&] { return col->GetComponent<RectTransform>()->canvasRect().yMax(); };
+    step();
+    EXPECT_NEAR(itemTop(), colTop(), 1e-3f);
+
+    col->transform().SetParent(&outside->transform(), false);
+    step();
+    item->anchoredPosition = {0, -500};
+    step();
+    EXPECT_NEAR(item->anchoredPosition.y, -500.0f, 1e-3f) << "out of the canvas nothing lays it out";
+
+    col->transform().SetParent(&group->transform(), false);
+    step();
+    EXPECT_NEAR(itemTop(), colTop(), 1e-3f);
+}
+
 }  // namespace
