@@ -4,6 +4,7 @@
 // order, from the loop's own worker thread (threaded mode) or from pump() (deterministic mode).
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -46,12 +47,15 @@ public:
     // Queues `run` for the clock time `dueMs`; the caller holds the lock.
     void schedule(int64_t dueMs, std::function<void()> run) {
         tasks_.push(Task{dueMs, seq_++, std::move(run)});
+        nextDue_.store(tasks_.top().due, std::memory_order_release);
         wake_.notify_all();
     }
     // Queues an event for the listeners; the caller holds the lock.
     void emit(Event e) { emits_.push_back(std::move(e)); }
     // Runs the tasks now due and hands out their events; answers how many events went out.
     int pump() {
+        // Called every frame: when the earliest task is not due yet, nothing would run (no lock).
+        if (clock_.now_utc_ms() < nextDue_.load(std::memory_order_acquire)) return 0;
         std::unique_lock<std::mutex> lock(mu_);
         return runDue(lock);
     }
@@ -59,6 +63,7 @@ public:
 private:
     // The worker looks at the clock at least this often (a clock may jump forward).
     static constexpr int64_t kWorkerMaxWaitMs = 100;
+    static constexpr int64_t kNoTask = INT64_MAX;
 
     struct Task {
         int64_t due;
@@ -72,6 +77,7 @@ private:
         while (!tasks_.empty() && tasks_.top().due <= clock_.now_utc_ms() && !stop_) {
             std::function<void()> run = std::move(const_cast<Task&>(tasks_.top()).run);
             tasks_.pop();
+            nextDue_.store(tasks_.empty() ? kNoTask : tasks_.top().due, std::memory_order_release);
             run();
             if (emits_.empty()) continue;
             std::vector<Event> batch;
@@ -105,6 +111,8 @@ private:
     std::condition_variable wake_;
     std::priority_queue<Task, std::vector<Task>, std::greater<Task>> tasks_;
     uint64_t seq_ = 0;
+    // Due time of the earliest task (kNoTask when none), written under the lock.
+    std::atomic<int64_t> nextDue_{kNoTask};
     std::vector<Event> emits_;
     bool stop_ = false;
     std::thread worker_;

@@ -44,6 +44,7 @@ void AdsProcessCB::Enqueue(std::function<void()> action) {
     // No clock is read here: network threads call this and a delay of 0 never looks at tAddCb.
     std::lock_guard lock(queueLock());
     queue().push_back(AdsCBPro{std::move(action), 0, 0});
+    _queued.store(queue().size(), std::memory_order_release);
 }
 
 void AdsProcessCB::Enqueue(std::function<void()> action, float time) {
@@ -56,6 +57,7 @@ void AdsProcessCB::Enqueue(std::function<void()> action, float time) {
     const int64_t now = nowMs();
     std::lock_guard lock(queueLock());
     queue().push_back(AdsCBPro{std::move(action), delay, now});
+    _queued.store(queue().size(), std::memory_order_release);
 }
 
 size_t AdsProcessCB::pending() {
@@ -75,11 +77,14 @@ void AdsProcessCB::OnDestroy() {
         std::lock_guard lock(queueLock());
         dropped.swap(queue());
         queue().reserve(64);
+        _queued.store(0, std::memory_order_release);
     }
     // Destroyed outside the lock: a captured object's destructor may queue again.
 }
 
 void AdsProcessCB::Update() {
+    // Most frames nothing is queued: no lock for that.
+    if (_queued.load(std::memory_order_acquire) == 0) return;
     {
         std::lock_guard lock(queueLock());
         if (queue().empty()) return;
@@ -100,6 +105,7 @@ void AdsProcessCB::Update() {
             }
             action = std::move(e.cb);
             q.erase(q.begin() + static_cast<std::ptrdiff_t>(i));
+            _queued.store(q.size(), std::memory_order_release);
         }
         if (action) action();
     }

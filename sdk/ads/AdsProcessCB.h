@@ -3,6 +3,7 @@
 // Any thread may queue; the registered instance walks the shared queue once a frame on the main
 // thread. Delays count on the SDK clock (UTC ms, never scaled game time).
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -48,6 +49,8 @@ public:
 private:
     static std::vector<AdsCBPro>& queue();
     static std::mutex& queueLock();
+    // Entries in the queue, written under the lock: the frame's walk looks here first.
+    static inline std::atomic<size_t> _queued{0};
     static inline AdsProcessCB* _instance = nullptr;
 };
 
