@@ -9,6 +9,8 @@ extern "C" void __sanitizer_print_stack_trace() __attribute__((weak));
 namespace {
 std::atomic<uint64_t> g_allocs{0};
 std::atomic<int> g_trace{0};
+
+#if !QV_TSAN
 thread_local bool t_in_trace = false;
 
 // With tracing on (a debugging aid), prints where each counted allocation came from.
@@ -34,6 +36,7 @@ void* counted_aligned(std::size_t n, std::align_val_t al) {
     if (void* p = std::aligned_alloc(a, size ? size : a)) return p;
     throw std::bad_alloc();
 }
+#endif
 }  // namespace
 
 namespace qvtest {
