@@ -454,9 +454,7 @@ void PhysicsWorld::find_pairs() {
     auto consider = [this](const Entry& e, const Entry& f) {
         if (e.object == f.object) return;
         if (!layers_interact(e.layer, f.layer)) return;
-        // The bounds test overlaps() starts with, here without a call: most neighbours in x are
-        // apart in z.
-        if (!meets(e.shape.lo, e.shape.hi, f.shape.lo, f.shape.hi) || !e.shape.overlaps(f.shape)) return;
+        if (!e.shape.overlaps(f.shape)) return;
         const bool eFirst = e.collider->registration_ < f.collider->registration_;
         const Entry& lo = eFirst ? e : f;
         const Entry& hi = eFirst ? f : e;
