@@ -4,6 +4,7 @@
 // scaled parents is ignored).
 
 #include "engine/physics/Collider.h"
+#include "engine/physics/PoseKey.h"
 
 namespace engine {
 
@@ -12,8 +13,13 @@ public:
     // Full extents in local units.
     Vec3 size{1, 1, 1};
 
-    // The oriented box in world space.
+    // The oriented box in world space (kept from the last call while the poses of the object and
+    // its parents, the centre and the size keep their bits).
     WorldShape world_shape() const override;
+
+private:
+    mutable PoseKey memo_key_;
+    mutable WorldShape memo_shape_;
 };
 
 }  // namespace engine

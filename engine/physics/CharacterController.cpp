@@ -20,26 +20,22 @@ WorldShape CharacterController::world_shape() const {
     if (!t.parent()) {
         // A root's centre is its rotated, scaled local centre plus its position; everything but
         // the position is kept from the last call while its inputs keep their bits.
-        const float in[12] = {t.localRotation.x,
-                              t.localRotation.y,
-                              t.localRotation.z,
-                              t.localRotation.w,
-                              t.localScale.x,
-                              t.localScale.y,
-                              t.localScale.z,
-                              center.x,
-                              center.y,
-                              center.z,
-                              radius,
-                              height};
-        uint32_t key[12];
-        std::memcpy(key, in, sizeof key);
-        if (!memo_.known || std::memcmp(key, memo_.key, sizeof key) != 0) {
+        // Compared where they lie, bit for bit (a NaN matches itself, -0 does not match 0).
+        const bool same = memo_.known && std::memcmp(&memo_.rotation, &t.localRotation, sizeof(Quat)) == 0 &&
+                          std::memcmp(&memo_.scale, &t.localScale, sizeof(Vec3)) == 0 &&
+                          std::memcmp(&memo_.center, &center, sizeof(Vec3)) == 0 &&
+                          std::memcmp(&memo_.radiusIn, &radius, sizeof(float)) == 0 &&
+                          std::memcmp(&memo_.heightIn, &height, sizeof(float)) == 0;
+        if (!same) {
             const Vec3 s = t.localScale;
             memo_.radius = std::fabs(radius) * std::max(std::fabs(s.x), std::fabs(s.z));
             memo_.halfSegment = std::max(0.0f, std::fabs(height) * std::fabs(s.y) * 0.5f - memo_.radius);
             memo_.offset = t.localRotation * Vec3::Scale(s, center);
-            std::memcpy(memo_.key, key, sizeof key);
+            std::memcpy(&memo_.rotation, &t.localRotation, sizeof(Quat));
+            std::memcpy(&memo_.scale, &t.localScale, sizeof(Vec3));
+            std::memcpy(&memo_.center, &center, sizeof(Vec3));
+            std::memcpy(&memo_.radiusIn, &radius, sizeof(float));
+            std::memcpy(&memo_.heightIn, &height, sizeof(float));
             memo_.known = true;
         }
         const Vec3 c = memo_.offset + t.localPosition;

@@ -46,8 +46,12 @@ private:
     // The parts of the world shape of a root object that do not depend on its position, with the
     // inputs they were computed from (compared bit for bit).
     struct ShapeMemo {
-        uint32_t key[12] = {};  // rotation, scale, centre, radius, height
-        Vec3 offset{};          // the rotated, scaled centre
+        Quat rotation{};  // the inputs
+        Vec3 scale{};
+        Vec3 center{};
+        float radiusIn = 0.0f;
+        float heightIn = 0.0f;
+        Vec3 offset{};  // the rotated, scaled centre
         float radius = 0.0f;
         float halfSegment = 0.0f;
         bool known = false;

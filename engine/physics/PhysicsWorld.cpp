@@ -398,12 +398,19 @@ void PhysicsWorld::gather_blockers(const CharacterController& body, const WorldS
     }
 }
 
+PhysicsWorld::Entry::Entry(Collider* c)
+    : collider(c),
+      shape(c->world_shape()),
+      layer(c->gameObject().layer),
+      trigger(c->isTrigger),
+      object(&c->gameObject()) {}
+
 void PhysicsWorld::find_pairs() {
     entries_.clear();
     pairs_.clear();
     bool ordered = true;  // every key is a number (no NaN), so the order below is total
     for (Collider* c : colliders_) {
-        entries_.push_back(Entry{c, c->world_shape(), c->layer(), c->isTrigger, &c->gameObject()});
+        entries_.emplace_back(c);
         ordered = ordered && !std::isnan(entries_.back().shape.lo.x);
     }
     // Sort and sweep along x: only entries whose x ranges overlap are compared. The order is by
@@ -473,7 +480,18 @@ void PhysicsWorld::find_pairs() {
             }
         }
     }
-    std::sort(pairs_.begin(), pairs_.end());
+    // A frame finds a few pairs: an insertion sort orders them without a call (the pairs are
+    // distinct, so every sort gives this order).
+    if (pairs_.size() > 32) {
+        std::sort(pairs_.begin(), pairs_.end());
+    } else {
+        for (size_t i = 1; i < pairs_.size(); ++i) {
+            const Pair p = pairs_[i];
+            size_t j = i;
+            for (; j > 0 && p < pairs_[j - 1]; --j) pairs_[j] = pairs_[j - 1];
+            pairs_[j] = p;
+        }
+    }
 }
 
 void PhysicsWorld::deliver(Collider& self, Collider& other, size_t pending) {

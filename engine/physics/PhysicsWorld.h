@@ -99,6 +99,8 @@ private:
     friend class CharacterController;
 
     struct Entry {
+        // The collider as it stands now, its shape built in place.
+        explicit Entry(Collider* c);
         Collider* collider;
         WorldShape shape;
         int layer;

@@ -27,10 +27,6 @@ float component(Vec3 v, int i) {
 
 }  // namespace
 
-WorldShape WorldShape::sphere(Vec3 center, float radius) {
-    return capsule(center, center, radius);
-}
-
 WorldShape WorldShape::box(Vec3 center, Vec3 axisX, Vec3 axisY, Vec3 axisZ, Vec3 halfExtents) {
     WorldShape s;
     s.kind = Kind::Box;
@@ -67,11 +63,6 @@ WorldShape WorldShape::moved(Vec3 delta) const {
     s.lo += delta;
     s.hi += delta;
     return s;
-}
-
-bool WorldShape::bounds_overlap(const WorldShape& o) const {
-    return lo.x <= o.hi.x && o.lo.x <= hi.x && lo.y <= o.hi.y && o.lo.y <= hi.y && lo.z <= o.hi.z &&
-           o.lo.z <= hi.z;
 }
 
 Vec3 WorldShape::to_local(Vec3 p) const {
@@ -199,15 +190,7 @@ bool WorldShape::box_box(const WorldShape& o) const {
     return true;
 }
 
-bool WorldShape::overlaps(const WorldShape& o) const {
-    if (!bounds_overlap(o)) return false;
-    if (kind == Kind::Segment && o.kind == Kind::Segment) {
-        Vec3 c1;
-        Vec3 c2;
-        closest_segments(a, b, o.a, o.b, c1, c2);
-        float r = radius + o.radius;
-        return (c1 - c2).sqrMagnitude() <= r * r;
-    }
+bool WorldShape::box_overlaps(const WorldShape& o) const {
     if (kind == Kind::Box && o.kind == Kind::Box) return box_box(o);
     const WorldShape& boxShape = kind == Kind::Box ? *this : o;
     const WorldShape& seg = kind == Kind::Box ? o : *this;

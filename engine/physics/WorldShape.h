@@ -111,6 +111,8 @@ struct WorldShape {
     WorldShape moved(Vec3 delta) const;
 
 private:
+    // overlaps() past the bounds test when either shape is a box.
+    bool box_overlaps(const WorldShape& o) const;
     // contact() against a box (never needs the fallback: a core inside leaves through a face).
     Contact box_contact(Vec3 from, Vec3 to, float r) const;
     void update_bounds();
@@ -138,6 +140,28 @@ inline WorldShape WorldShape::capsule(Vec3 from, Vec3 to, float radius) {
     s.radius = std::max(radius, 0.0f);
     s.segment_bounds();
     return s;
+}
+
+inline WorldShape WorldShape::sphere(Vec3 center, float radius) {
+    return capsule(center, center, radius);
+}
+
+inline bool WorldShape::bounds_overlap(const WorldShape& o) const {
+    return lo.x <= o.hi.x && o.lo.x <= hi.x && lo.y <= o.hi.y && o.lo.y <= hi.y && lo.z <= o.hi.z &&
+           o.lo.z <= hi.z;
+}
+
+// Inline: the contact pass tests many pairs of spheres and capsules.
+inline bool WorldShape::overlaps(const WorldShape& o) const {
+    if (!bounds_overlap(o)) return false;
+    if (kind == Kind::Segment && o.kind == Kind::Segment) {
+        Vec3 c1;
+        Vec3 c2;
+        shape_math::closest_segments(a, b, o.a, o.b, c1, c2);
+        float r = radius + o.radius;
+        return (c1 - c2).sqrMagnitude() <= r * r;
+    }
+    return box_overlaps(o);
 }
 
 inline WorldShape::Contact WorldShape::segment_contact(Vec3 from, Vec3 to, float r, Vec3 fallback, Vec3 a,
