@@ -65,8 +65,9 @@ void PhysicsWorld::add(Collider* c) {
     if (c->world_) return;
     c->world_ = this;
     c->registration_ = next_registration_++;
-    order_fresh_ = false;
     colliders_.push_back(c);
+    // The newcomer joins the last pass's order at its end; the next pass moves it to its place.
+    if (order_fresh_) order_.push_back(static_cast<uint32_t>(colliders_.size() - 1));
     if (free_slots_.empty()) {
         c->slot_ = static_cast<uint32_t>(slots_.size());
         slots_.push_back(c);
@@ -90,11 +91,26 @@ void PhysicsWorld::add(Collider* c) {
 void PhysicsWorld::remove(Collider* c) {
     if (c->world_ != this) return;
     c->world_ = nullptr;
-    order_fresh_ = false;
     // Registration order is the order of the list: the collider is found by its number.
     auto it = std::lower_bound(colliders_.begin(), colliders_.end(), c->registration_,
                                [](const Collider* x, uint64_t r) { return x->registration_ < r; });
-    if (it != colliders_.end() && *it == c) colliders_.erase(it);
+    if (it != colliders_.end() && *it == c) {
+        const auto at = static_cast<uint32_t>(it - colliders_.begin());
+        colliders_.erase(it);
+        // The last pass's order loses the entry and keeps the others in their order (the
+        // positions after it move down by one, as in the list).
+        if (order_fresh_) {
+            auto gone = std::find(order_.begin(), order_.end(), at);
+            if (gone != order_.end()) {
+                order_.erase(gone);
+                for (uint32_t& k : order_) k -= k > at ? 1u : 0u;
+            } else {
+                order_fresh_ = false;
+            }
+        }
+    } else {
+        order_fresh_ = false;
+    }
     grid_.erase(c->slot_);
     drop_kept(c->slot_);
     info_[c->slot_].registration = 0;

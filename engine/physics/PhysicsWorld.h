@@ -180,7 +180,7 @@ private:
     std::vector<Collider*> colliders_;
     std::vector<Entry> entries_;      // snapshot of the contact pass
     std::vector<uint32_t> order_;     // entries sorted by their lower x bound
-    bool order_fresh_ = false;        // order_ holds the last pass's order of the same list
+    bool order_fresh_ = false;        // order_ holds the last pass's order, kept up with adds and removes
     std::vector<uint32_t> triggers_;  // the triggers of `order_`, in its order
     std::vector<Pair> pairs_;         // overlapping pairs this frame (sorted)
     std::vector<Pair> contacts_;      // overlapping pairs of the last pass (sorted)

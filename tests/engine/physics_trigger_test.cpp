@@ -214,3 +214,68 @@ TEST_F(PhysicsTriggerTest, ContactsOfCollidersThatOvertakeEachOtherMatchEveryPai
     }
     EXPECT_GT(entered, 50u);  // the crowd really does meet
 }
+
+// The same crowd while colliders go away and come back between frames (each comes back at the end
+// of the registration order): the contact pass, which keeps its order across these changes, still
+// reports exactly the overlap starts of every pair tested, and a collider back again starts its
+// pairs anew.
+TEST_F(PhysicsTriggerTest, ContactsStayExactWhileCollidersLeaveAndComeBack) {
+    std::mt19937 rng(23);
+    auto uni = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    std::vector<GameObject*> objects;
+    std::vector<float> speeds;
+    for (int i = 0; i < 40; ++i) {
+        GameObject* go = body("o" + std::to_string(i), {uni(-8, 8), 0, uni(-1, 1)}, i % 3 == 0);
+        go->GetComponent<SphereCollider>()->radius = uni(0.2f, 0.8f);
+        objects.push_back(go);
+        speeds.push_back(uni(-0.6f, 0.6f));
+    }
+    auto on = [&objects](size_t i) { return objects[i]->GetComponent<SphereCollider>()->enabled(); };
+    std::vector<std::pair<size_t, size_t>> touching;
+    size_t entered = 0;
+    for (int f = 0; f < 160; ++f) {
+        for (size_t i = 0; i < objects.size(); ++i) {
+            Vec3& p = objects[i]->transform().localPosition;
+            p.x += speeds[i];
+            if (p.x > 8.0f || p.x < -8.0f) speeds[i] = -speeds[i];
+        }
+        // Some frames lose one or more colliders, some get them back, some both.
+        // The same one may leave and come back within a frame.
+        std::vector<size_t> changed;
+        const int changes = std::uniform_int_distribution<int>(0, 3)(rng);
+        for (int c = 0; c < changes; ++c) {
+            const size_t i = std::uniform_int_distribution<size_t>(0, objects.size() - 1)(rng);
+            objects[i]->GetComponent<SphereCollider>()->set_enabled(!on(i));
+            changed.push_back(i);
+        }
+        // A pair with a collider that left is gone, also when it is back.
+        auto left = [&changed](size_t i) {
+            return std::find(changed.begin(), changed.end(), i) != changed.end();
+        };
+        std::erase_if(touching, [&](const auto& p) { return left(p.first) || left(p.second); });
+        std::vector<std::pair<size_t, size_t>> now;
+        std::vector<std::string> expected;
+        for (size_t i = 0; i < objects.size(); ++i) {
+            for (size_t j = i + 1; j < objects.size(); ++j) {
+                auto* a = objects[i]->GetComponent<SphereCollider>();
+                auto* b = objects[j]->GetComponent<SphereCollider>();
+                if (!on(i) || !on(j) || (!a->isTrigger && !b->isTrigger)) continue;
+                if (!a->world_shape().overlaps(b->world_shape())) continue;
+                now.emplace_back(i, j);
+                if (std::find(touching.begin(), touching.end(), std::make_pair(i, j)) == touching.end()) {
+                    expected.push_back(objects[i]->name + ">" + objects[j]->name);
+                    expected.push_back(objects[j]->name + ">" + objects[i]->name);
+                }
+            }
+        }
+        log.clear();
+        step();
+        std::vector<std::string> got = log;
+        std::sort(got.begin(), got.end());
+        std::sort(expected.begin(), expected.end());
+        ASSERT_EQ(got, expected) << "frame " << f;
+        entered += expected.size();
+        touching = now;
+    }
+    EXPECT_GT(entered, 50u);  // the crowd really does meet
+}
