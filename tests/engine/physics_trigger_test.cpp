@@ -48,6 +48,62 @@ protected:
     }
     ContactLog* logger(GameObject* go) { return go->GetComponent<ContactLog>(); }
 
+    // Spheres spread along x (every third a trigger), each with a speed along x.
+    struct Crowd {
+        std::vector<GameObject*> objects;
+        std::vector<float> speeds;
+    };
+    Crowd crowd(std::mt19937& rng, int count) {
+        auto uni = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+        Crowd c;
+        for (int i = 0; i < count; ++i) {
+            GameObject* go = body("o" + std::to_string(i), {uni(-8, 8), 0, uni(-1, 1)}, i % 3 == 0);
+            go->GetComponent<SphereCollider>()->radius = uni(0.2f, 0.8f);
+            c.objects.push_back(go);
+            c.speeds.push_back(uni(-0.6f, 0.6f));
+        }
+        return c;
+    }
+    // Moves every sphere by its speed, turning it round at the ends.
+    static void walk(Crowd& c) {
+        for (size_t i = 0; i < c.objects.size(); ++i) {
+            Vec3& p = c.objects[i]->transform().localPosition;
+            p.x += c.speeds[i];
+            if (p.x > 8.0f || p.x < -8.0f) c.speeds[i] = -c.speeds[i];
+        }
+    }
+    // The overlap starts of one frame: those a test of every enabled pair with a trigger finds
+    // (a pair in `touching` already overlapped) and those the step reported, both sorted.
+    struct Starts {
+        std::vector<std::string> expected, got;
+    };
+    // Steps one frame; `touching` becomes this frame's overlapping pairs.
+    Starts step_crowd(const Crowd& c, std::vector<std::pair<size_t, size_t>>& touching) {
+        const std::vector<GameObject*>& objects = c.objects;
+        std::vector<std::pair<size_t, size_t>> now;
+        Starts s;
+        for (size_t i = 0; i < objects.size(); ++i) {
+            for (size_t j = i + 1; j < objects.size(); ++j) {
+                auto* a = objects[i]->GetComponent<SphereCollider>();
+                auto* b = objects[j]->GetComponent<SphereCollider>();
+                if (!a->enabled() || !b->enabled() || (!a->isTrigger && !b->isTrigger)) continue;
+                if (!a->world_shape().overlaps(b->world_shape())) continue;
+                now.emplace_back(i, j);
+                if (std::find(touching.begin(), touching.end(), std::make_pair(i, j)) == touching.end()) {
+                    s.expected.push_back(objects[i]->name + ">" + objects[j]->name);
+                    s.expected.push_back(objects[j]->name + ">" + objects[i]->name);
+                }
+            }
+        }
+        log.clear();
+        step();
+        s.got = log;
+        std::sort(s.got.begin(), s.got.end());
+        std::sort(s.expected.begin(), s.expected.end());
+        touching = now;
+        return s;
+    }
+
     std::vector<std::string> log;
 };
 
@@ -170,47 +226,14 @@ TEST_F(PhysicsTriggerTest, WarmContactFramesAllocateNothing) {
 // exactly the overlap starts a test of every pair finds, frame after frame.
 TEST_F(PhysicsTriggerTest, ContactsOfCollidersThatOvertakeEachOtherMatchEveryPairTested) {
     std::mt19937 rng(11);
-    auto uni = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
-    std::vector<GameObject*> objects;
-    std::vector<float> speeds;
-    for (int i = 0; i < 40; ++i) {
-        GameObject* go = body("o" + std::to_string(i), {uni(-8, 8), 0, uni(-1, 1)}, i % 3 == 0);
-        go->GetComponent<SphereCollider>()->radius = uni(0.2f, 0.8f);
-        objects.push_back(go);
-        speeds.push_back(uni(-0.6f, 0.6f));
-    }
+    Crowd c = crowd(rng, 40);
     std::vector<std::pair<size_t, size_t>> touching;  // last frame's overlapping pairs
     size_t entered = 0;
     for (int f = 0; f < 120; ++f) {
-        for (size_t i = 0; i < objects.size(); ++i) {
-            Vec3& p = objects[i]->transform().localPosition;
-            p.x += speeds[i];
-            if (p.x > 8.0f || p.x < -8.0f) speeds[i] = -speeds[i];
-        }
-        // Every pair with a trigger whose shapes overlap now, and the ones among them that start.
-        std::vector<std::pair<size_t, size_t>> now;
-        std::vector<std::string> expected;
-        for (size_t i = 0; i < objects.size(); ++i) {
-            for (size_t j = i + 1; j < objects.size(); ++j) {
-                auto* a = objects[i]->GetComponent<SphereCollider>();
-                auto* b = objects[j]->GetComponent<SphereCollider>();
-                if (!a->isTrigger && !b->isTrigger) continue;
-                if (!a->world_shape().overlaps(b->world_shape())) continue;
-                now.emplace_back(i, j);
-                if (std::find(touching.begin(), touching.end(), std::make_pair(i, j)) == touching.end()) {
-                    expected.push_back(objects[i]->name + ">" + objects[j]->name);
-                    expected.push_back(objects[j]->name + ">" + objects[i]->name);
-                }
-            }
-        }
-        log.clear();
-        step();
-        std::vector<std::string> got = log;
-        std::sort(got.begin(), got.end());
-        std::sort(expected.begin(), expected.end());
-        ASSERT_EQ(got, expected) << "frame " << f;
-        entered += expected.size();
-        touching = now;
+        walk(c);
+        const Starts s = step_crowd(c, touching);
+        ASSERT_EQ(s.got, s.expected) << "frame " << f;
+        entered += s.expected.size();
     }
     EXPECT_GT(entered, 50u);  // the crowd really does meet
 }
@@ -221,31 +244,19 @@ TEST_F(PhysicsTriggerTest, ContactsOfCollidersThatOvertakeEachOtherMatchEveryPai
 // pairs anew.
 TEST_F(PhysicsTriggerTest, ContactsStayExactWhileCollidersLeaveAndComeBack) {
     std::mt19937 rng(23);
-    auto uni = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
-    std::vector<GameObject*> objects;
-    std::vector<float> speeds;
-    for (int i = 0; i < 40; ++i) {
-        GameObject* go = body("o" + std::to_string(i), {uni(-8, 8), 0, uni(-1, 1)}, i % 3 == 0);
-        go->GetComponent<SphereCollider>()->radius = uni(0.2f, 0.8f);
-        objects.push_back(go);
-        speeds.push_back(uni(-0.6f, 0.6f));
-    }
-    auto on = [&objects](size_t i) { return objects[i]->GetComponent<SphereCollider>()->enabled(); };
+    Crowd c = crowd(rng, 40);
+    auto on = [&c](size_t i) { return c.objects[i]->GetComponent<SphereCollider>()->enabled(); };
     std::vector<std::pair<size_t, size_t>> touching;
     size_t entered = 0;
     for (int f = 0; f < 160; ++f) {
-        for (size_t i = 0; i < objects.size(); ++i) {
-            Vec3& p = objects[i]->transform().localPosition;
-            p.x += speeds[i];
-            if (p.x > 8.0f || p.x < -8.0f) speeds[i] = -speeds[i];
-        }
+        walk(c);
         // Some frames lose one or more colliders, some get them back, some both.
         // The same one may leave and come back within a frame.
         std::vector<size_t> changed;
         const int changes = std::uniform_int_distribution<int>(0, 3)(rng);
-        for (int c = 0; c < changes; ++c) {
-            const size_t i = std::uniform_int_distribution<size_t>(0, objects.size() - 1)(rng);
-            objects[i]->GetComponent<SphereCollider>()->set_enabled(!on(i));
+        for (int n = 0; n < changes; ++n) {
+            const size_t i = std::uniform_int_distribution<size_t>(0, c.objects.size() - 1)(rng);
+            c.objects[i]->GetComponent<SphereCollider>()->set_enabled(!on(i));
             changed.push_back(i);
         }
         // A pair with a collider that left is gone, also when it is back.
@@ -253,29 +264,9 @@ TEST_F(PhysicsTriggerTest, ContactsStayExactWhileCollidersLeaveAndComeBack) {
             return std::find(changed.begin(), changed.end(), i) != changed.end();
         };
         std::erase_if(touching, [&](const auto& p) { return left(p.first) || left(p.second); });
-        std::vector<std::pair<size_t, size_t>> now;
-        std::vector<std::string> expected;
-        for (size_t i = 0; i < objects.size(); ++i) {
-            for (size_t j = i + 1; j < objects.size(); ++j) {
-                auto* a = objects[i]->GetComponent<SphereCollider>();
-                auto* b = objects[j]->GetComponent<SphereCollider>();
-                if (!on(i) || !on(j) || (!a->isTrigger && !b->isTrigger)) continue;
-                if (!a->world_shape().overlaps(b->world_shape())) continue;
-                now.emplace_back(i, j);
-                if (std::find(touching.begin(), touching.end(), std::make_pair(i, j)) == touching.end()) {
-                    expected.push_back(objects[i]->name + ">" + objects[j]->name);
-                    expected.push_back(objects[j]->name + ">" + objects[i]->name);
-                }
-            }
-        }
-        log.clear();
-        step();
-        std::vector<std::string> got = log;
-        std::sort(got.begin(), got.end());
-        std::sort(expected.begin(), expected.end());
-        ASSERT_EQ(got, expected) << "frame " << f;
-        entered += expected.size();
-        touching = now;
+        const Starts s = step_crowd(c, touching);
+        ASSERT_EQ(s.got, s.expected) << "frame " << f;
+        entered += s.expected.size();
     }
     EXPECT_GT(entered, 50u);  // the crowd really does meet
 }
