@@ -178,8 +178,10 @@ uint8_t CharacterController::Move(Vec3 motion) {
                     }
                 }
                 const WorldShape::Contact ct =
-                    k.segment ? WorldShape::segment_contact(from, to, r, -step, k.a, k.b, k.radius)
-                              : other.contact(from, to, r, -step);
+                    !k.segment ? other.contact(from, to, r, -step)
+                    : quick && k.upright && selfUpright
+                        ? WorldShape::level_contact(from, to, r, -step, k.a, k.b, k.radius)
+                        : WorldShape::segment_contact(from, to, r, -step, k.a, k.b, k.radius);
                 if (ct.separation >= skinWidth) {
                     if (quick && k.upright && selfUpright) {
                         const float dx = from.x - k.a.x;

@@ -82,7 +82,7 @@ void PhysicsWorld::add(Collider* c) {
         free_slots_.pop_back();
         slots_[c->slot_] = c;
     }
-    info_[c->slot_] = SlotInfo{c->registration_, {}, {}, {}, false};
+    info_[c->slot_] = SlotInfo{c->registration_, {}, {}, {}, &c->gameObject(), false};
     kept_[c->slot_].valid = false;
     c->unindexed_at_ = static_cast<int32_t>(unindexed_.size());
     unindexed_.push_back(c);
@@ -377,6 +377,11 @@ void PhysicsWorld::gather_blockers(const CharacterController& body, const WorldS
                        swept.hi + Vec3{kBoxMargin, kBoxMargin, kBoxMargin})) {
             // Every collider that blocks was placed with its shape of this frame (kept unless it
             // moved since, and then it was placed again above): the recorded candidate is its own.
+            // blocks() with the body's side of it read once.
+            const GameObject* const bodyObject = &body.gameObject();
+            const int bodyLayer = bodyObject->layer;
+            const uint32_t layers =
+                LayerMask::bit(bodyLayer) ? body.collisionMask.value & matrix_[bodyLayer] : 0u;
             for (uint32_t i = 0; i < k.count; ++i) {
                 const uint32_t slot = k.slot[i];
                 const SlotInfo& s = info_[slot];
@@ -384,7 +389,8 @@ void PhysicsWorld::gather_blockers(const CharacterController& body, const WorldS
                     !meets(s.blocker.lo, s.blocker.hi, swept.lo, swept.hi)) {
                     continue;
                 }
-                if (blocks(body, *slots_[slot])) out.push_back(s.blocker);
+                if (slot == self || s.object == bodyObject || slots_[slot]->isTrigger) continue;
+                if (layers & LayerMask::bit(s.object->layer)) out.push_back(s.blocker);
             }
             return;
         }

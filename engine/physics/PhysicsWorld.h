@@ -131,10 +131,11 @@ private:
     // What the world keeps per grid slot.
     // What a move's filter reads (the registration and the bounds) comes first, in one cache line.
     struct alignas(64) SlotInfo {
-        uint64_t registration;  // of the collider in the slot; 0 while free
-        Blocker blocker;        // the frame shape last placed, as a move's candidate
-        Vec3 boxLo, boxHi;      // the box the grid holds the slot with (holds the shape's bounds)
-        bool placed;            // in the grid
+        uint64_t registration;     // of the collider in the slot; 0 while free
+        Blocker blocker;           // the frame shape last placed, as a move's candidate
+        Vec3 boxLo, boxHi;         // the box the grid holds the slot with (holds the shape's bounds)
+        const GameObject* object;  // of the collider (a component keeps its object)
+        bool placed;               // in the grid
     };
     static constexpr uint32_t kKeptMax = 40;
     // A body's kept candidates (see the top of this file): slots with the registration of their

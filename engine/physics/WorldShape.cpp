@@ -27,6 +27,14 @@ float component(Vec3 v, int i) {
 
 }  // namespace
 
+// Kept out of line: level_contact() only comes here when its shortcut does not hold, and a call
+// keeps the compiler from turning its branch into a selection that waits for both answers.
+[[gnu::noinline]] WorldShape::Contact WorldShape::segment_contact_call(Vec3 from, Vec3 to, float r,
+                                                                       Vec3 fallback, Vec3 a, Vec3 b,
+                                                                       float radius) {
+    return segment_contact(from, to, r, fallback, a, b, radius);
+}
+
 WorldShape WorldShape::box(Vec3 center, Vec3 axisX, Vec3 axisY, Vec3 axisZ, Vec3 halfExtents) {
     WorldShape s;
     s.kind = Kind::Box;

@@ -7,8 +7,10 @@
 // to float precision.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "engine/math/Vec.h"
 
@@ -103,6 +105,9 @@ struct WorldShape {
     // contact() of the segment shape `a`-`b` of radius `radius` (for callers that keep the
     // segment's data apart from the shape).
     static Contact segment_contact(Vec3 from, Vec3 to, float r, Vec3 fallback, Vec3 a, Vec3 b, float radius);
+    // segment_contact() for cores that stand upright side by side, the same result bit for bit
+    // whatever the cores (see its definition); quicker to reach in a chain of push-outs.
+    static Contact level_contact(Vec3 from, Vec3 to, float r, Vec3 fallback, Vec3 a, Vec3 b, float radius);
     // A cheap bounds test: true only when the capsule `from`-`to` of radius `r` is certainly more
     // than `gap` (>= 0) away from this shape, with room for rounding, so that contact() would
     // report a separation of at least `gap`. False when unsure.
@@ -111,6 +116,9 @@ struct WorldShape {
     WorldShape moved(Vec3 delta) const;
 
 private:
+    // segment_contact() as a call of its own (the rare way out of level_contact()).
+    static Contact segment_contact_call(Vec3 from, Vec3 to, float r, Vec3 fallback, Vec3 a, Vec3 b,
+                                        float radius);
     // overlaps() past the bounds test when either shape is a box.
     bool box_overlaps(const WorldShape& o) const;
     // contact() against a box (never needs the fallback: a core inside leaves through a face).
@@ -177,6 +185,52 @@ inline WorldShape::Contact WorldShape::segment_contact(Vec3 from, Vec3 to, float
         Vec3 f = fallback.normalized();
         c.normal = f.sqrMagnitude() > 0.5f ? f : Vec3::up();
     }
+    c.separation = d - r - radius;
+    return c;
+}
+
+// Two upright cores side by side have level closest points: the offset between those points is
+// the offset of the cores on the ground, with a height difference of exactly zero. The distance,
+// normal and gap are then taken from the ground offset `from` - `a`, which is known as soon as the
+// capsule stands where it stands: the square root does not wait for the division that finds where
+// along the cores the closest points lie. The answer is segment_contact()'s own, bit for bit:
+// - Cores of the same length whose lower ends have the same height: closest_segments() then
+//   computes s = t = +0 exactly (the squared lengths and their product cancel to 0 or are both too
+//   small to count, the height offset is a zero), so its points differ by exactly (ex, +0, ez) when every
+//   value is finite and the two cores do not both stand on a zero ground coordinate (a zero plus a product of
+//   zero can change its sign; against a non-zero coordinate that does not show in the difference).
+// - Otherwise the closest points are found as segment_contact() finds them and compared bit for bit
+//   with what is assumed.
+// Whenever neither holds (cores one above the other, not upright, signed zeros, NaNs, infinities)
+// segment_contact() answers. Both checks are branches rather than data dependencies, so a
+// push-out that follows does not wait for them either.
+inline WorldShape::Contact WorldShape::level_contact(Vec3 from, Vec3 to, float r, Vec3 fallback, Vec3 a,
+                                                     Vec3 b, float radius) {
+    auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+    const float ex = from.x - a.x;
+    const float ez = from.z - a.z;
+    // (ex² + 0) + ez² is ex² + ez² for every ex² (a square is never -0).
+    const float d = std::sqrt(ex * ex + ez * ez);
+    const float h = to.y - from.y;
+    const float hh = h * h;
+    const bool level = from.y == a.y && h == b.y - a.y && h > 0.0f &&
+                       hh <= std::numeric_limits<float>::max() && to.x - from.x == 0.0f &&
+                       to.z - from.z == 0.0f && b.x - a.x == 0.0f && b.z - a.z == 0.0f &&
+                       (from.x != 0.0f || a.x != 0.0f) && (from.z != 0.0f || a.z != 0.0f);
+    if (!level) {
+        Vec3 onCapsule;
+        Vec3 onMine;
+        shape_math::closest_segments(from, to, a, b, onCapsule, onMine);
+        const Vec3 diff = onCapsule - onMine;
+        if (bits(diff.x) != bits(ex) || bits(diff.z) != bits(ez) || bits(diff.y) != 0u) [[unlikely]] {
+            return segment_contact_call(from, to, r, fallback, a, b, radius);
+        }
+    }
+    if (!(d > kEps) || !(d <= std::numeric_limits<float>::max())) [[unlikely]] {
+        return segment_contact_call(from, to, r, fallback, a, b, radius);
+    }
+    Contact c;
+    c.normal = Vec3{ex / d, 0.0f, ez / d};  // +0 / d is +0
     c.separation = d - r - radius;
     return c;
 }
