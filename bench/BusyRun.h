@@ -1,7 +1,7 @@
 #pragma once
 // A run of the real game scene kept busy for the benchmarks: the play button pressed, the run's own
 // spawner quiet, the archer made to hold out, and the crowd topped up to a number of live enemies
-// of every kind from the spawn points each step.
+// of every kind from the spawn points each step. It plays in a fresh data folder of its own.
 
 #include <unistd.h>
 
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/Scene.h"
+#include "engine/device/DataFolder.h"
 #include "engine/log/Log.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/prefs/Prefs.h"
@@ -40,6 +41,9 @@ public:
         engine::log::set_min_level(engine::log::Level::Warning);
         engine::install_prefs(nullptr);
         zephra::sdk::GameRes::ResetForTests();
+        // Everything the run writes (the store, the event queue) stays in the benchmark's folder:
+        // the player's own data folder is neither touched nor read.
+        engine::set_data_folder(folder_);
         engine::open_prefs(folder_);
         engine::SceneOptions opts;
         opts.clock = &clock_;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/BusyRun.h"
+#include "engine/device/DataFolder.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "progression/GameRes.h"
@@ -98,6 +99,7 @@ void BM_WholeSeededRun(benchmark::State& state) {
         auto folder = qvbench::bench_folder("sim-run");
         engine::install_prefs(nullptr);
         zephra::sdk::GameRes::ResetForTests();
+        engine::set_data_folder(folder);
         engine::open_prefs(folder);
         state.ResumeTiming();
         Quelvane::SimConfig config;
