@@ -60,6 +60,7 @@ uint8_t CharacterController::Move(Vec3 motion) {
         return flags_;
     }
     PhysicsWorld& world = physics_world() ? *physics_world() : scene().system<PhysicsWorld>();
+    world.prefetch_kept(*this);
     const WorldShape self = world_shape();
     const float r = self.radius;
     const float len = motion.magnitude();

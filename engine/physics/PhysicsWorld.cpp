@@ -358,6 +358,18 @@ bool PhysicsWorld::blocks(const CharacterController& body, const Collider& c) co
     return body.collisionMask.contains(l) && layers_interact(body.gameObject().layer, l);
 }
 
+void PhysicsWorld::prefetch_kept(const CharacterController& body) const {
+    if (!broad_phase_ || body.world_ != this) return;
+    const Kept& k = kept_[body.slot_];
+    if (!k.valid) return;
+    for (uint32_t i = 0; i < k.count; ++i) {
+        const SlotInfo* s = &info_[k.slot[i]];
+        __builtin_prefetch(s);
+        __builtin_prefetch(reinterpret_cast<const char*>(s) + 64);
+        __builtin_prefetch(slots_[k.slot[i]]);
+    }
+}
+
 void PhysicsWorld::gather_blockers(const CharacterController& body, const WorldShape& swept,
                                    std::vector<Blocker>& out) {
     out.clear();

@@ -155,6 +155,9 @@ private:
     // The shapes of the colliders that block `body` and whose frame shapes' bounds meet `swept`,
     // in registration order, into `out`.
     void gather_blockers(const CharacterController& body, const WorldShape& swept, std::vector<Blocker>& out);
+    // Asks the memory for what gather_blockers() will read of the body's kept list, so that the
+    // reads overlap with the work before it.
+    void prefetch_kept(const CharacterController& body) const;
     bool blocks(const CharacterController& body, const Collider& c) const;
     // A move's candidate made of a shape.
     static Blocker blocker_of(const WorldShape& s);
