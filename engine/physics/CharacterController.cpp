@@ -49,6 +49,35 @@ WorldShape CharacterController::world_shape() const {
     return WorldShape::capsule(c - Vec3::up() * halfSeg, c + Vec3::up() * halfSeg, r);
 }
 
+CharacterController::PlacedKey CharacterController::placed_key() const {
+    const Transform& t = transform();
+    PlacedKey k;
+    k.position = t.localPosition;
+    k.rotation = t.localRotation;
+    k.scale = t.localScale;
+    k.center = center;
+    k.radius = radius;
+    k.height = height;
+    k.known = t.parent() == nullptr;  // a child's shape also follows its parents
+    return k;
+}
+
+bool CharacterController::unchanged_since_placed() const {
+    if (!placed_.known || transform().parent()) return false;
+    const PlacedKey now = placed_key();
+    // Field by field, bit for bit (a NaN matches itself, -0 does not match 0).
+    return std::memcmp(&now.position, &placed_.position, sizeof(Vec3)) == 0 &&
+           std::memcmp(&now.rotation, &placed_.rotation, sizeof(Quat)) == 0 &&
+           std::memcmp(&now.scale, &placed_.scale, sizeof(Vec3)) == 0 &&
+           std::memcmp(&now.center, &placed_.center, sizeof(Vec3)) == 0 &&
+           std::memcmp(&now.radius, &placed_.radius, sizeof(float)) == 0 &&
+           std::memcmp(&now.height, &placed_.height, sizeof(float)) == 0;
+}
+
+void CharacterController::note_placed() const {
+    placed_ = placed_key();
+}
+
 uint8_t CharacterController::SimpleMove(Vec3 speed) {
     return Move(speed * time().deltaTime);
 }

@@ -56,8 +56,24 @@ private:
         float halfSegment = 0.0f;
         bool known = false;
     };
+    // What the world shape last placed in the world's grid was computed from (a root's pose,
+    // compared bit for bit).
+    struct PlacedKey {
+        Vec3 position{};
+        Quat rotation{};
+        Vec3 scale{};
+        Vec3 center{};
+        float radius = 0.0f;
+        float height = 0.0f;
+        bool known = false;
+    };
+    bool unchanged_since_placed() const override;
+    void note_placed() const override;
+    PlacedKey placed_key() const;
+
     uint8_t flags_ = None;
     mutable ShapeMemo memo_;
+    mutable PlacedKey placed_;
 };
 
 }  // namespace engine

@@ -11,6 +11,7 @@ const WorldShape& Collider::frame_shape() const {
     if (shape_frame_ != frame) {
         shape_ = world_shape();
         shape_frame_ = frame;
+        shape_placed_ = false;
     }
     return shape_;
 }

@@ -44,6 +44,11 @@ public:
 protected:
     // The world the collider is registered with, or null.
     PhysicsWorld* physics_world() const { return world_; }
+    // Whether world_shape() would now give, bit for bit, the shape it gave when note_placed() was
+    // last called right after it (false when unsure; a collider that keeps no record says false).
+    virtual bool unchanged_since_placed() const { return false; }
+    // Records what the world_shape() just computed was computed from.
+    virtual void note_placed() const {}
 
 private:
     friend class PhysicsWorld;
@@ -53,6 +58,8 @@ private:
     int32_t unindexed_at_ = -1;  // position in the world's list of colliders the grid lacks, or -1
     mutable WorldShape shape_{};
     mutable int64_t shape_frame_ = -1;
+    // shape_ is what the world placed in its grid last, computed by world_shape() right before.
+    mutable bool shape_placed_ = false;
 };
 
 }  // namespace engine

@@ -237,10 +237,22 @@ void PhysicsWorld::index(Collider* c) {
     forget_unindexed(c);
     // Its shape of this frame, as frame_shape() gives it (index_frame_ is the frame now).
     if (c->shape_frame_ != index_frame_) {
+        // Most colliders stand as they were placed last (a body is placed again after its move,
+        // and the next frame starts by asking everyone): their shape, its record and its place in
+        // the grid are those world_shape() would give again.
+        if (c->shape_placed_ && info_[c->slot_].placed && c->unchanged_since_placed()) {
+            c->shape_frame_ = index_frame_;
+            return;
+        }
         c->shape_ = c->world_shape();
+        c->note_placed();
         c->shape_frame_ = index_frame_;
+        place(c->slot_, c->shape_);
+        c->shape_placed_ = true;
+        return;
     }
     place(c->slot_, c->shape_);
+    c->shape_placed_ = false;
 }
 
 PhysicsWorld::Blocker PhysicsWorld::blocker_of(const WorldShape& s) {

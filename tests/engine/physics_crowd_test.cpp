@@ -2,8 +2,9 @@
 // tower, played twice: once with the grid and the bodies' kept candidate lists, once testing every
 // collider. Positions (to the bit) and touch flags must be the same move for move. The crowds also
 // jam so tightly that lists overflow, re-enable bodies (new registrations in reused slots), flip
-// layers and triggers in the middle of a frame, teleport bodies, and move solids (a small one
-// that leaves its grid box now and then, and one too large for the grid to bound).
+// layers and triggers in the middle of a frame, teleport bodies, change other bodies' size, centre,
+// turn, scale and parent in the middle of a frame, and move solids (a small one that leaves its
+// grid box now and then, and one too large for the grid to bound).
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,10 @@ CrowdResult play_crowd(const CrowdCase& cc, bool grid, int frames) {
     slab->transform().localPosition = {0.0f, -20.0f, 0.0f};
     slab->AddComponent<engine::BoxCollider>()->size = {80.0f, 0.5f, 80.0f};
 
+    // An empty object a little aside that bodies are put on and taken off.
+    GameObject* carrier = scene.CreateObject("carrier");
+    carrier->transform().localPosition = {0.3f, 0.0f, -0.2f};
+
     std::vector<CharacterController*> bodies;
     for (int i = 0; i < cc.bodies; ++i) {
         GameObject* go = scene.CreateObject("b" + std::to_string(i));
@@ -98,6 +103,10 @@ CrowdResult play_crowd(const CrowdCase& cc, bool grid, int frames) {
         body->skinWidth = cc.skin >= 0.0f ? cc.skin : uni(0.0f, 0.3f);
         bodies.push_back(body);
     }
+
+    auto other = [&bodies](auto& pickOne) {
+        return bodies[static_cast<size_t>(pickOne(static_cast<int>(bodies.size())))];
+    };
 
     CrowdResult result;
     for (int f = 0; f < frames; ++f) {
@@ -131,6 +140,34 @@ CrowdResult play_crowd(const CrowdCase& cc, bool grid, int frames) {
                     case 3:
                         blocks[1]->isTrigger = !blocks[1]->isTrigger;
                         break;
+                    // Another body (moved already this frame or not) changed where it stands:
+                    // the next frame's movers must see the change.
+                    case 4:
+                        other(pick)->center.y += uni(-0.02f, 0.02f);
+                        break;
+                    case 5:
+                        other(pick)->radius *= uni(0.95f, 1.05f);
+                        break;
+                    case 6:
+                        other(pick)->height *= uni(0.9f, 1.1f);
+                        break;
+                    case 7:
+                        // A tilt turns the raised centre away from the axis.
+                        other(pick)->transform().setEulerAngles({uni(-5.0f, 5.0f), uni(0.0f, 360.0f), 0.0f});
+                        break;
+                    case 8: {
+                        Vec3& s = other(pick)->transform().localScale;
+                        s.x = s.z = s.x == 1.0f ? 1.05f : 1.0f;
+                        break;
+                    }
+                    case 9:
+                        other(pick)->transform().localPosition.x += uni(-1e-3f, 1e-3f);
+                        break;
+                    case 10: {  // onto a carrier and off it, keeping its local pose
+                        engine::Transform& t = other(pick)->transform();
+                        t.SetParent(t.parent() ? nullptr : &carrier->transform(), false);
+                        break;
+                    }
                     default:
                         break;
                 }
