@@ -96,6 +96,7 @@ uint8_t CharacterController::Move(Vec3 motion) {
     const float maxStep = std::max(r * 0.5f, 1e-3f);
     const int steps = std::clamp(static_cast<int>(std::ceil(len / maxStep)), 1, kMaxSteps);
     const Vec3 step = motion / static_cast<float>(steps);
+    const Vec3 back = -step;  // where a body whose core meets another's is pushed
 
     // Candidates: blocking colliders near the swept capsule (with room for sliding and push-out).
     const float margin = r + skinWidth + len;
@@ -208,10 +209,10 @@ uint8_t CharacterController::Move(Vec3 motion) {
                     }
                 }
                 const WorldShape::Contact ct =
-                    !k.segment ? other.contact(from, to, r, -step)
+                    !k.segment ? other.contact(from, to, r, back)
                     : quick && k.upright && selfUpright
-                        ? WorldShape::level_contact(from, to, r, -step, k.a, k.b, k.radius)
-                        : WorldShape::segment_contact(from, to, r, -step, k.a, k.b, k.radius);
+                        ? WorldShape::level_contact(from, to, r, back, k.a, k.b, k.radius)
+                        : WorldShape::segment_contact(from, to, r, back, k.a, k.b, k.radius);
                 if (ct.separation >= skinWidth) {
                     if (quick && k.upright && selfUpright) {
                         const float dx = from.x - k.a.x;
