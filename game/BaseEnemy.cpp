@@ -49,9 +49,10 @@ void BaseEnemy::OnEnable() {
 }
 
 void BaseEnemy::Update() {
-    const float dt = time().deltaTime;
+    const engine::Time& clock = time();
+    const float dt = clock.deltaTime;
     // The delayed calls run in game time whatever the state of play.
-    runDueMoveContinue(time().time);
+    runDueMoveContinue(clock.time);
     if (m_TimeDestroyObj >= 0.0f) {
         m_TimeDestroyObj -= dt;
         if (m_TimeDestroyObj <= 0.0f) {
@@ -67,21 +68,27 @@ void BaseEnemy::Update() {
     Player* player = gc->player.get();
     if (!player) return;
 
-    if (target.get() != &player->gameObject()) target = &player->gameObject();
-    const engine::Vec3 me = transform().position();
-    const engine::Vec3 aim = player->transform().position();
-    dir = (aim - me).normalized();
+    engine::GameObject& playerObject = player->gameObject();
+    if (target.get() != &playerObject) target = &playerObject;
+    engine::Transform& self = transform();
+    const engine::Vec3 me = self.position();
+    const engine::Vec3 aim = playerObject.transform().position();
+    // One length serves as the distance and to normalise the direction: me - aim is aim - me with
+    // every sign flipped (exactly, in any rounding), so the squares, their sum and its root are the
+    // same bits as Vec3::Distance(me, aim); the division is the one normalized() does.
+    const engine::Vec3 toward = aim - me;
+    const float d = toward.magnitude();
+    dir = d > 1e-5f ? engine::Vec3{toward.x / d, toward.y / d, toward.z / d} : engine::Vec3{};
     dir.y = 0.0f;
-    if (dir.x != 0.0f || dir.z != 0.0f) transform().setRotation(facing(dir));
+    if (dir.x != 0.0f || dir.z != 0.0f) self.setRotation(facing(dir));
 
-    const float d = engine::Vec3::Distance(me, aim);
     if (d > attackRange) {
         if (!checkMove) CrossFadeAnim("Walk", kFade);
         checkMove = true;
         if (engine::CharacterController* body = controller.get()) {
             body->Move(dir * dt * speedMove);
         } else {
-            transform().Translate(dir * dt * speedMove);
+            self.Translate(dir * dt * speedMove);
         }
     } else {
         if (checkMove) CrossFadeAnim("Attack", kFade);

@@ -66,9 +66,8 @@ private:
     friend class EnemyController;
 
     bool m_RangeRaised = false;  // the first-activation rule ran
-    // Game times at which MoveContinue is due, oldest first: a ring of m_MoveContinueCount
-    // entries starting at m_MoveContinueHead. Every hit that does not kill adds its own.
-    std::array<double, kMaxPendingMoveContinue> m_MoveContinueDue{};
+    // What Update reads every frame comes first, next to the public fields, so that it shares their
+    // cache lines; the ring of due times, read only while a recovery is pending, comes last.
     int m_MoveContinueHead = 0;
     int m_MoveContinueCount = 0;
     float m_TimeDestroyObj = -1.0f;  // countdown to DestroyObj
@@ -78,6 +77,9 @@ private:
     std::array<uint32_t, 3> m_FacingBits{};
     engine::Quat m_Facing{};
     bool m_FacingKnown = false;
+    // Game times at which MoveContinue is due, oldest first: a ring of m_MoveContinueCount
+    // entries starting at m_MoveContinueHead. Every hit that does not kill adds its own.
+    std::array<double, kMaxPendingMoveContinue> m_MoveContinueDue{};
 
     // Schedules one MoveContinue at game time `due`.
     void scheduleMoveContinue(double due);

@@ -57,8 +57,10 @@ void Animator::AddState(AnimatorState state) {
     int existing = find(state.name);
     if (existing >= 0) {
         states_[static_cast<size_t>(existing)] = std::move(state);
-        if (existing == current_ && !states_[static_cast<size_t>(existing)].loop)
-            time_ = std::min(time_, 1.0);
+        if (existing == current_) {
+            note_current();
+            if (!current_loop_) time_ = std::min(time_, 1.0);
+        }
         return;
     }
     states_.push_back(std::move(state));
@@ -77,10 +79,18 @@ bool Animator::SetDefaultState(std::string_view name) {
     return true;
 }
 
+void Animator::note_current() {
+    const AnimatorState& s = states_[static_cast<size_t>(current_)];
+    current_length_ = s.length;
+    current_loop_ = s.loop;
+    current_has_events_ = !s.events.empty();
+}
+
 void Animator::enter(int state, float normalizedTime) {
     current_ = state;
+    note_current();
     float t = std::isfinite(normalizedTime) ? std::max(normalizedTime, 0.0f) : 0.0f;
-    if (!states_[static_cast<size_t>(state)].loop) t = std::min(t, 1.0f);
+    if (!current_loop_) t = std::min(t, 1.0f);
     time_ = t;
     fresh_ = true;
     finished_ = false;
@@ -143,17 +153,17 @@ void Animator::Advance(float dt) {
     }
     if (finished_) return;
 
-    const AnimatorState& s = states_[static_cast<size_t>(current_)];
     double from = time_;
-    double to = from + static_cast<double>(d) / static_cast<double>(s.length);
+    double to = from + static_cast<double>(d) / static_cast<double>(current_length_);
     bool inclusive = fresh_;
     fresh_ = false;
-    if (!s.loop) {
+    if (!current_loop_) {
         const bool ends = to >= 1.0;
         if (ends) to = 1.0;
         time_ = to;
         const int state = current_;
-        if (!fire(from, to, inclusive) || !ends) return;
+        // A state without events has nothing to fire (and no callback that could stop the rest).
+        if ((current_has_events_ && !fire(from, to, inclusive)) || !ends) return;
         finished_ = true;
         const std::string& next = states_[static_cast<size_t>(state)].next;
         if (!next.empty()) {
@@ -165,6 +175,10 @@ void Animator::Advance(float dt) {
                              states_[static_cast<size_t>(state)].name + "\" does not exist");
             }
         }
+        return;
+    }
+    if (!current_has_events_) {
+        time_ = to;
         return;
     }
     if (std::floor(to) - std::floor(from) >= kMaxPassesPerStep) {

@@ -81,16 +81,26 @@ private:
     // when a callback changed the state or stopped the animator.
     bool fire(double from, double to, bool inclusive);
 
-    std::vector<AnimatorState> states_;
-    int default_ = -1;
+    // Copies the current state's length, looping and whether it has events into the fields
+    // Advance reads (called wherever the current state or its entry changes).
+    void note_current();
+
+    // What Advance reads every frame, side by side: the current state and its time, the fade and,
+    // copied from the current state's entry, its length, looping and whether it has events.
     int current_ = -1;
-    double time_ = 0.0;
-    bool fresh_ = true;  // no step since the state was entered
-    bool finished_ = false;
-    uint64_t generation_ = 0;
     int previous_ = -1;
+    double time_ = 0.0;
     float fade_length_ = 0.0f;  // seconds
     float fade_elapsed_ = 0.0f;
+    float current_length_ = 1.0f;
+    bool current_loop_ = false;
+    bool current_has_events_ = false;
+    bool fresh_ = true;  // no step since the state was entered
+    bool finished_ = false;
+
+    std::vector<AnimatorState> states_;
+    int default_ = -1;
+    uint64_t generation_ = 0;
     AnimatorSystem* system_ = nullptr;
 };
 

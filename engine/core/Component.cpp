@@ -5,16 +5,6 @@
 
 namespace engine {
 
-Transform& Component::transform() const {
-    return owner_->transform();
-}
-Scene& Component::scene() const {
-    return owner_->scene();
-}
-const Time& Component::time() const {
-    return owner_->scene().time();
-}
-
 bool Component::isActiveAndEnabled() const {
     return alive() && enabled_ && owner_->activeInHierarchy();
 }

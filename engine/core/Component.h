@@ -24,9 +24,9 @@ public:
     ~Component() override = default;
 
     GameObject& gameObject() const { return *owner_; }
-    Transform& transform() const;
-    Scene& scene() const;
-    const Time& time() const;
+    Transform& transform() const { return *transform_; }
+    Scene& scene() const { return *scene_; }
+    const Time& time() const { return *time_; }
 
     // The component's own enabled flag (disabled components get no Update, OnEnable or OnDisable).
     bool enabled() const { return enabled_; }
@@ -73,6 +73,10 @@ private:
     static constexpr uint32_t kNoUpdateSlot = UINT32_MAX;
 
     GameObject* owner_ = nullptr;
+    // The owner's transform, scene and the scene's time, set with the owner (they never change).
+    Transform* transform_ = nullptr;
+    Scene* scene_ = nullptr;
+    const Time* time_ = nullptr;
     uint32_t update_slot_ = kNoUpdateSlot;  // place in the scene's update list
     bool enabled_ = true;
     bool awoken_ = false;

@@ -87,6 +87,9 @@ void GameObject::component_deactivate(Component& c) {
 void GameObject::attach(std::unique_ptr<Component> c, uint8_t hooks) {
     Component* raw = c.get();
     raw->owner_ = this;
+    raw->transform_ = &transform_;
+    raw->scene_ = &scene_;
+    raw->time_ = &scene_.time();
     components_.push_back(std::move(c));
     scene_.register_component(raw, hooks);
     if (activeInHierarchy()) component_activate(*raw);

@@ -99,8 +99,8 @@ Quat Transform::rotation() const {
     return q;
 }
 
-void Transform::setRotation(Quat q) {
-    localRotation = parent_ ? (parent_->rotation().inverse() * q).normalized() : q;
+void Transform::set_rotation_under_parent(Quat q) {
+    localRotation = (parent_->rotation().inverse() * q).normalized();
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {

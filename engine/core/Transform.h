@@ -43,7 +43,13 @@ public:
     Vec3 position() const;
     void setPosition(Vec3 p);
     Quat rotation() const;
-    void setRotation(Quat q);
+    void setRotation(Quat q) {
+        if (parent_) {
+            set_rotation_under_parent(q);
+        } else {
+            localRotation = q;
+        }
+    }
     Vec3 eulerAngles() const { return rotation().eulerAngles(); }
     void setEulerAngles(Vec3 e) { setRotation(Quat::Euler(e)); }
     Vec3 lossyScale() const;
@@ -64,6 +70,8 @@ private:
     friend class GameObject;
     friend class Scene;
     void detach_from_parent();
+    // setRotation for a transform with a parent (the parent's world rotation is taken out).
+    void set_rotation_under_parent(Quat q);
 
     GameObject& owner_;
     Transform* parent_ = nullptr;

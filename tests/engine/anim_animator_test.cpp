@@ -162,6 +162,53 @@ TEST_F(AnimatorTest, NonLoopingStateFiresItsEndOnceAndHoldsOrPlaysNext) {
     EXPECT_EQ(anim->current_state(), "Idle");
 }
 
+TEST_F(AnimatorTest, ReplacingThePlayingStateTakesEffectAtTheNextStep) {
+    // The state that plays is replaced by one of the same name: its length, looping and events
+    // are those of the new entry from the next step on.
+    struct Case {
+        const char* what;
+        AnimatorState playing;
+        int before;  // frames played before the replacement
+        AnimatorState replacement;
+        int after;   // frames played after it
+        int events;  // events fired after it
+        float time;  // normalised time at the end
+        bool finished;
+    };
+    const Case cases[] = {
+        {"events added",
+         {"S", 1.0f, true, {}, ""},
+         6,
+         {"S", 1.0f, true, {{0.5f, "half"}}, ""},
+         30,
+         1,
+         0.6f,
+         false},
+        {"events removed",
+         {"S", 1.0f, true, {{0.5f, "half"}}, ""},
+         6,
+         {"S", 1.0f, true, {}, ""},
+         60,
+         0,
+         1.1f,
+         false},
+        {"shorter", {"S", 1.0f, true, {}, ""}, 6, {"S", 0.5f, true, {}, ""}, 12, 0, 0.5f, false},
+        {"no longer loops", {"S", 1.0f, true, {}, ""}, 90, {"S", 1.0f, false, {}, ""}, 1, 0, 1.0f, true},
+        {"loops now", {"S", 1.0f, false, {}, ""}, 6, {"S", 1.0f, true, {}, ""}, 60, 0, 1.1f, false},
+    };
+    for (const Case& c : cases) {
+        anim->AddState(c.playing);
+        anim->Play("S");
+        step(c.before);
+        log.clear();
+        anim->AddState(c.replacement);
+        step(c.after);
+        EXPECT_EQ(static_cast<int>(log.size()), c.events) << c.what;
+        EXPECT_NEAR(anim->normalizedTime(), c.time, 1e-3f) << c.what;
+        EXPECT_EQ(anim->finished(), c.finished) << c.what;
+    }
+}
+
 TEST_F(AnimatorTest, RebindReturnsToTheDefaultStateFromItsStart) {
     ASSERT_TRUE(anim->SetDefaultState("Attack"));
     anim->Play("Death");
