@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <charconv>
+#include <cmath>
 
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
@@ -76,10 +77,10 @@ void BaseEnemy::Update() {
     // One length serves as the distance and to normalise the direction: me - aim is aim - me with
     // every sign flipped (exactly, in any rounding), so the squares, their sum and its root are the
     // same bits as Vec3::Distance(me, aim); the division is the one normalized() does.
+    // The direction keeps to the ground (its height is set to +0 whatever it was).
     const engine::Vec3 toward = aim - me;
     const float d = toward.magnitude();
-    dir = d > 1e-5f ? engine::Vec3{toward.x / d, toward.y / d, toward.z / d} : engine::Vec3{};
-    dir.y = 0.0f;
+    dir = d > 1e-5f ? engine::Vec3{toward.x / d, 0.0f, toward.z / d} : engine::Vec3{};
     if (dir.x != 0.0f || dir.z != 0.0f) self.setRotation(facing(dir));
 
     if (d > attackRange) {
@@ -101,7 +102,9 @@ engine::Quat BaseEnemy::facing(engine::Vec3 d) {
     const std::array<uint32_t, 3> bits{std::bit_cast<uint32_t>(d.x), std::bit_cast<uint32_t>(d.y),
                                        std::bit_cast<uint32_t>(d.z)};
     if (!m_FacingKnown || bits != m_FacingBits) {
-        m_Facing = engine::Quat::LookRotation(d);
+        // `d` lies on the ground (its height is +0): the flat form gives LookRotation(d)'s bits.
+        m_Facing = d.y == 0.0f && !std::signbit(d.y) ? engine::Quat::LookRotationFlat(d.x, d.z)
+                                                     : engine::Quat::LookRotation(d);
         m_FacingBits = bits;
         m_FacingKnown = true;
     }
