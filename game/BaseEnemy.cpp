@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <charconv>
-#include <cmath>
 
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
@@ -80,8 +79,10 @@ void BaseEnemy::Update() {
     // The direction keeps to the ground (its height is set to +0 whatever it was).
     const engine::Vec3 toward = aim - me;
     const float d = toward.magnitude();
-    dir = d > 1e-5f ? engine::Vec3{toward.x / d, 0.0f, toward.z / d} : engine::Vec3{};
-    if (dir.x != 0.0f || dir.z != 0.0f) self.setRotation(facing(dir));
+    const float dx = d > 1e-5f ? toward.x / d : 0.0f;
+    const float dz = d > 1e-5f ? toward.z / d : 0.0f;
+    dir = engine::Vec3{dx, 0.0f, dz};
+    if (dx != 0.0f || dz != 0.0f) self.setRotation(facing(dx, dz));
 
     if (d > attackRange) {
         if (!checkMove) CrossFadeAnim("Walk", kFade);
@@ -97,14 +98,11 @@ void BaseEnemy::Update() {
     }
 }
 
-engine::Quat BaseEnemy::facing(engine::Vec3 d) {
+engine::Quat BaseEnemy::facing(float x, float z) {
     // Compared bit for bit: the same bits give the same rotation (signed zeros and NaNs included).
-    const std::array<uint32_t, 3> bits{std::bit_cast<uint32_t>(d.x), std::bit_cast<uint32_t>(d.y),
-                                       std::bit_cast<uint32_t>(d.z)};
+    const std::array<uint32_t, 2> bits{std::bit_cast<uint32_t>(x), std::bit_cast<uint32_t>(z)};
     if (!m_FacingKnown || bits != m_FacingBits) {
-        // `d` lies on the ground (its height is +0): the flat form gives LookRotation(d)'s bits.
-        m_Facing = d.y == 0.0f && !std::signbit(d.y) ? engine::Quat::LookRotationFlat(d.x, d.z)
-                                                     : engine::Quat::LookRotation(d);
+        m_Facing = engine::Quat::LookRotationFlat(x, z);
         m_FacingBits = bits;
         m_FacingKnown = true;
     }
