@@ -76,11 +76,13 @@ void BaseEnemy::Update() {
     // One length serves as the distance and to normalise the direction: me - aim is aim - me with
     // every sign flipped (exactly, in any rounding), so the squares, their sum and its root are the
     // same bits as Vec3::Distance(me, aim); the division is the one normalized() does.
+    // The direction keeps to the ground (its height is set to +0 whatever it was).
     const engine::Vec3 toward = aim - me;
     const float d = toward.magnitude();
-    dir = d > 1e-5f ? engine::Vec3{toward.x / d, toward.y / d, toward.z / d} : engine::Vec3{};
-    dir.y = 0.0f;
-    if (dir.x != 0.0f || dir.z != 0.0f) self.setRotation(facing(dir));
+    const float dx = d > 1e-5f ? toward.x / d : 0.0f;
+    const float dz = d > 1e-5f ? toward.z / d : 0.0f;
+    dir = engine::Vec3{dx, 0.0f, dz};
+    if (dx != 0.0f || dz != 0.0f) self.setRotation(facing(dx, dz));
 
     if (d > attackRange) {
         if (!checkMove) CrossFadeAnim("Walk", kFade);
@@ -96,12 +98,11 @@ void BaseEnemy::Update() {
     }
 }
 
-engine::Quat BaseEnemy::facing(engine::Vec3 d) {
+engine::Quat BaseEnemy::facing(float x, float z) {
     // Compared bit for bit: the same bits give the same rotation (signed zeros and NaNs included).
-    const std::array<uint32_t, 3> bits{std::bit_cast<uint32_t>(d.x), std::bit_cast<uint32_t>(d.y),
-                                       std::bit_cast<uint32_t>(d.z)};
+    const std::array<uint32_t, 2> bits{std::bit_cast<uint32_t>(x), std::bit_cast<uint32_t>(z)};
     if (!m_FacingKnown || bits != m_FacingBits) {
-        m_Facing = engine::Quat::LookRotation(d);
+        m_Facing = engine::Quat::LookRotationFlat(x, z);
         m_FacingBits = bits;
         m_FacingKnown = true;
     }

@@ -74,7 +74,7 @@ private:
     uint32_t m_ListedRun = 0;        // run of EnemyController in which it was last listed
     // The facing worked out for the direction whose bits are m_FacingBits (an enemy that stands
     // or is held in a crowd faces the same way frame after frame).
-    std::array<uint32_t, 3> m_FacingBits{};
+    std::array<uint32_t, 2> m_FacingBits{};
     engine::Quat m_Facing{};
     bool m_FacingKnown = false;
     // Game times at which MoveContinue is due, oldest first: a ring of m_MoveContinueCount
@@ -85,8 +85,9 @@ private:
     void scheduleMoveContinue(double due);
     // Runs every MoveContinue due by game time `now`.
     void runDueMoveContinue(double now);
-    // The rotation that looks along `d` (ground direction), as LookRotation gives it.
-    engine::Quat facing(engine::Vec3 d);
+    // The rotation that looks along the ground direction (x, +0, z), as LookRotation gives it
+    // (the components come in registers: a Vec3 read back from `dir` just stored would stall).
+    engine::Quat facing(float x, float z);
 };
 
 }  // namespace Quelvane

@@ -153,10 +153,18 @@ void Animator::Advance(float dt) {
     }
     if (finished_) return;
 
-    double from = time_;
-    double to = from + static_cast<double>(d) / static_cast<double>(current_length_);
-    bool inclusive = fresh_;
+    const double from = time_;
+    const double to = from + static_cast<double>(d) / static_cast<double>(current_length_);
+    const bool inclusive = fresh_;
     fresh_ = false;
+    if (current_loop_ && !current_has_events_) {
+        time_ = to;  // a looping state without events only counts its time
+        return;
+    }
+    step_state(from, to, inclusive);
+}
+
+void Animator::step_state(double from, double to, bool inclusive) {
     if (!current_loop_) {
         const bool ends = to >= 1.0;
         if (ends) to = 1.0;
@@ -175,10 +183,6 @@ void Animator::Advance(float dt) {
                              states_[static_cast<size_t>(state)].name + "\" does not exist");
             }
         }
-        return;
-    }
-    if (!current_has_events_) {
-        time_ = to;
         return;
     }
     if (std::floor(to) - std::floor(from) >= kMaxPassesPerStep) {

@@ -77,6 +77,9 @@ private:
     friend class AnimatorSystem;
     int find(std::string_view name) const;
     void enter(int state, float normalizedTime);
+    // The part of Advance past the time step: a state that does not loop ends (and may play its
+    // next state), a looping one with events fires them; `to` is the time reached.
+    [[gnu::noinline]] void step_state(double from, double to, bool inclusive);
     // Fires the events of the current state in (from, to] (or [from, to] when `inclusive`); false
     // when a callback changed the state or stopped the animator.
     bool fire(double from, double to, bool inclusive);

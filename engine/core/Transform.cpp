@@ -89,8 +89,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     owner_.hierarchy_changed(wasActive);
 }
 
-void Transform::setPosition(Vec3 p) {
-    localPosition = parent_ ? parent_->InverseTransformPoint(p) : p;
+void Transform::set_position_under_parent(Vec3 p) {
+    localPosition = parent_->InverseTransformPoint(p);
 }
 
 Quat Transform::rotation() const {

@@ -41,7 +41,13 @@ public:
 
     // World pose.
     Vec3 position() const;
-    void setPosition(Vec3 p);
+    void setPosition(Vec3 p) {
+        if (parent_) {
+            set_position_under_parent(p);
+        } else {
+            localPosition = p;
+        }
+    }
     Quat rotation() const;
     void setRotation(Quat q) {
         if (parent_) {
@@ -70,7 +76,8 @@ private:
     friend class GameObject;
     friend class Scene;
     void detach_from_parent();
-    // setRotation for a transform with a parent (the parent's world rotation is taken out).
+    // setPosition and setRotation for a transform with a parent (the parent's world pose is taken out).
+    void set_position_under_parent(Vec3 p);
     void set_rotation_under_parent(Quat q);
 
     GameObject& owner_;

@@ -66,6 +66,58 @@ Quat Quat::LookRotation(Vec3 forward, Vec3 up) {
     return q.normalized();
 }
 
+Quat Quat::LookRotationFlat(float x, float z) {
+    // The steps of LookRotation((x, +0, z), (+0, 1, +0)), with what that input makes of them:
+    // products with the zero and unit components, the right axis whose squared length is the
+    // forward's, and the components that stay signed zeros, which every division by a positive
+    // finite length leaves as they are. Whatever does not fit (not finite, too short, the two
+    // branches a turn about the up axis never takes) goes the general way.
+    if (!std::isfinite(x) || !std::isfinite(z)) return LookRotation({x, 0.0f, z});
+    // forward.normalized(): (x*x + 0*0) + z*z is x*x + z*z for finite x.
+    const float m = std::sqrt(x * x + z * z);
+    if (!(m > 1e-5f)) return identity();  // a zero forward
+    const float fx = x / m, fz = z / m;   // f.y = +0 / m = +0
+    const float fsq = fx * fx + fz * fz;  // f.sqrMagnitude()
+    if (fsq < 1e-10f) return identity();
+    // r = Cross(up, f) = (fz - 0*0, 0*fx - 0*fz, 0*0 - fx); its squared length (fz*fz + 0) +
+    // fx*fx is fsq (a sum of two terms in either order), so the parallel-axis fallback is not taken.
+    const float ry = 0.0f * fx - 0.0f * fz;  // a signed zero
+    const float rz = 0.0f - fx;
+    const float mr = std::sqrt(fsq);
+    if (!(mr > 1e-5f)) return LookRotation({x, 0.0f, z});
+    const float rnx = fz / mr, rny = ry, rnz = rz / mr;  // ry / mr is ry
+    // u = Cross(f, r) with f.y = +0.
+    const float ux = 0.0f * rnz - fz * rny;  // a signed zero
+    const float uy = fz * rnx - fx * rnz;
+    const float uz = fx * rny - 0.0f * rnx;  // a signed zero
+    // Columns r, u, f: m00 = rnx, m01 = ux, m02 = fx, m10 = rny, m11 = uy, m12 = +0, m20 = rnz,
+    // m21 = uz, m22 = fz.
+    const float trace = rnx + uy + fz;
+    float qx, qy, qz, qw;
+    if (trace > 0) {
+        const float s = std::sqrt(trace + 1.0f) * 2;  // above 2: finite and positive
+        qx = uz - 0.0f;                               // (m21 - m12) / s, a signed zero
+        qy = (fx - rnz) / s;
+        qz = rny - ux;  // (m10 - m01) / s, a signed zero
+        qw = 0.25f * s;
+    } else if (rnx > uy && rnx > fz) {
+        return LookRotation({x, 0.0f, z});
+    } else if (uy > fz) {
+        const float s = std::sqrt(1.0f + uy - rnx - fz) * 2;
+        if (!(s > 0.0f)) return LookRotation({x, 0.0f, z});
+        qx = ux + rny;  // (m01 + m10) / s, a signed zero
+        qy = 0.25f * s;
+        qz = 0.0f + uz;  // (m12 + m21) / s, a signed zero
+        qw = (fx - rnz) / s;
+    } else {
+        return LookRotation({x, 0.0f, z});
+    }
+    // q.normalized(): the signed zeros divided by the positive finite length stay as they are.
+    const float mq = std::sqrt(qx * qx + qy * qy + qz * qz + qw * qw);
+    if (!(mq > 1e-8f)) return Quat{};
+    return {qx, qy / mq, qz, qw / mq};
+}
+
 Quat Quat::Slerp(Quat a, Quat b, float t) {
     t = mathf::Clamp01(t);
     float d = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;

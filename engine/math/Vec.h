@@ -181,6 +181,9 @@ struct Quat {
     Vec3 eulerAngles() const;
     // Rotation whose forward axis looks along `forward` with `up` as close to up as possible.
     static Quat LookRotation(Vec3 forward, Vec3 up = Vec3::up());
+    // LookRotation({x, 0, z}) with the default up, bit for bit, at about half the divisions (for
+    // characters that turn on the ground every frame).
+    static Quat LookRotationFlat(float x, float z);
     static Quat Slerp(Quat a, Quat b, float t);
     static float Angle(Quat a, Quat b);
     static Quat RotateTowards(Quat from, Quat to, float maxDegrees);

@@ -318,7 +318,10 @@ TEST_F(EnemyBehaviour, OutsideIngameEnemiesStandStillAndStrikesDoNothing) {
 TEST_F(EnemyBehaviour, AnAttackerKeepsFacingTheArcherAndTurnsWhenItIsMovedAround) {
     BaseEnemy* e = SpawnKind(TestKind("turner", 50, 2.5f), {0, 0, 2.0f});  // already in range
     ASSERT_NE(e, nullptr);
-    const Vec3 spots[] = {{0, 0, 2.0f}, {2.0f, 0, 0}, {-1.2f, 0, -1.6f}, {0, 0, 2.0f}};
+    // Each move changes the direction to the archer; from the third spot on, one move changes
+    // only its x and the next only its z.
+    const Vec3 spots[] = {{0, 0, 2.0f},     {2.0f, 0, 0},    {-1.2f, 0, -1.6f},
+                          {1.2f, 0, -1.6f}, {1.2f, 0, 1.6f}, {0, 0, 2.0f}};
     engine::Quat previous = e->transform().rotation();
     for (const Vec3& at : spots) {
         SCOPED_TRACE(at.x);
