@@ -13,6 +13,12 @@ namespace {
 constexpr int kMaxSteps = 128;
 constexpr int kResolveIterations = 4;
 
+// Whether two values have the same bits (a NaN matches itself, -0 does not match 0).
+template <typename T>
+bool same_bits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 }  // namespace
 
 WorldShape CharacterController::world_shape() const {
@@ -20,22 +26,19 @@ WorldShape CharacterController::world_shape() const {
     if (!t.parent()) {
         // A root's centre is its rotated, scaled local centre plus its position; everything but
         // the position is kept from the last call while its inputs keep their bits.
-        // Compared where they lie, bit for bit (a NaN matches itself, -0 does not match 0).
-        const bool same = memo_.known && std::memcmp(&memo_.rotation, &t.localRotation, sizeof(Quat)) == 0 &&
-                          std::memcmp(&memo_.scale, &t.localScale, sizeof(Vec3)) == 0 &&
-                          std::memcmp(&memo_.center, &center, sizeof(Vec3)) == 0 &&
-                          std::memcmp(&memo_.radiusIn, &radius, sizeof(float)) == 0 &&
-                          std::memcmp(&memo_.heightIn, &height, sizeof(float)) == 0;
+        const bool same = memo_.known && same_bits(memo_.rotation, t.localRotation) &&
+                          same_bits(memo_.scale, t.localScale) && same_bits(memo_.center, center) &&
+                          same_bits(memo_.radiusIn, radius) && same_bits(memo_.heightIn, height);
         if (!same) {
             const Vec3 s = t.localScale;
             memo_.radius = std::fabs(radius) * std::max(std::fabs(s.x), std::fabs(s.z));
             memo_.halfSegment = std::max(0.0f, std::fabs(height) * std::fabs(s.y) * 0.5f - memo_.radius);
             memo_.offset = t.localRotation * Vec3::Scale(s, center);
-            std::memcpy(&memo_.rotation, &t.localRotation, sizeof(Quat));
-            std::memcpy(&memo_.scale, &t.localScale, sizeof(Vec3));
-            std::memcpy(&memo_.center, &center, sizeof(Vec3));
-            std::memcpy(&memo_.radiusIn, &radius, sizeof(float));
-            std::memcpy(&memo_.heightIn, &height, sizeof(float));
+            memo_.rotation = t.localRotation;
+            memo_.scale = t.localScale;
+            memo_.center = center;
+            memo_.radiusIn = radius;
+            memo_.heightIn = height;
             memo_.known = true;
         }
         const Vec3 c = memo_.offset + t.localPosition;
@@ -65,13 +68,9 @@ CharacterController::PlacedKey CharacterController::placed_key() const {
 bool CharacterController::unchanged_since_placed() const {
     if (!placed_.known || transform().parent()) return false;
     const PlacedKey now = placed_key();
-    // Field by field, bit for bit (a NaN matches itself, -0 does not match 0).
-    return std::memcmp(&now.position, &placed_.position, sizeof(Vec3)) == 0 &&
-           std::memcmp(&now.rotation, &placed_.rotation, sizeof(Quat)) == 0 &&
-           std::memcmp(&now.scale, &placed_.scale, sizeof(Vec3)) == 0 &&
-           std::memcmp(&now.center, &placed_.center, sizeof(Vec3)) == 0 &&
-           std::memcmp(&now.radius, &placed_.radius, sizeof(float)) == 0 &&
-           std::memcmp(&now.height, &placed_.height, sizeof(float)) == 0;
+    return same_bits(now.position, placed_.position) && same_bits(now.rotation, placed_.rotation) &&
+           same_bits(now.scale, placed_.scale) && same_bits(now.center, placed_.center) &&
+           same_bits(now.radius, placed_.radius) && same_bits(now.height, placed_.height);
 }
 
 void CharacterController::note_placed() const {

@@ -82,7 +82,7 @@ void PhysicsWorld::add(Collider* c) {
         free_slots_.pop_back();
         slots_[c->slot_] = c;
     }
-    info_[c->slot_] = SlotInfo{c->registration_, {}, {}, {}, &c->gameObject(), false};
+    info_[c->slot_] = SlotInfo{c->registration_, {}, {}, {}, false};
     kept_[c->slot_].valid = false;
     c->unindexed_at_ = static_cast<int32_t>(unindexed_.size());
     unindexed_.push_back(c);
@@ -364,10 +364,11 @@ void PhysicsWorld::unindex(const Collider* c) {
     }
 }
 
-bool PhysicsWorld::blocks(const CharacterController& body, const Collider& c) const {
-    if (&c == &body || c.isTrigger || &c.gameObject() == &body.gameObject()) return false;
-    const int l = c.gameObject().layer;
-    return body.collisionMask.contains(l) && layers_interact(body.gameObject().layer, l);
+PhysicsWorld::BlockTest PhysicsWorld::block_test(const CharacterController& body) const {
+    const GameObject& object = body.gameObject();
+    const uint32_t layers =
+        LayerMask::bit(object.layer) ? body.collisionMask.value & matrix_[object.layer] : 0u;
+    return BlockTest{&body, &object, layers};
 }
 
 void PhysicsWorld::prefetch_kept(const CharacterController& body) const {
@@ -386,13 +387,14 @@ void PhysicsWorld::gather_blockers(const CharacterController& body, const WorldS
                                    std::vector<Blocker>& out) {
     out.clear();
     auto push = [&out](const WorldShape& s) { out.push_back(blocker_of(s)); };
+    const BlockTest blocks = block_test(body);
     if (broad_phase_) {
         sync_index(body.scene().time().frameCount);
         // Every collider a full test would ask for its frame shape is asked now, as that test would
         // (the shape is kept for the rest of the frame), and placed in the grid.
         for (size_t i = unindexed_.size(); i-- > 0;) {
             Collider* c = unindexed_[i];
-            if (blocks(body, *c)) index(c);
+            if (blocks(*c)) index(c);
         }
         const uint32_t self = body.slot_;
         const Kept& k = kept_[self];
@@ -401,11 +403,6 @@ void PhysicsWorld::gather_blockers(const CharacterController& body, const WorldS
                        swept.hi + Vec3{kBoxMargin, kBoxMargin, kBoxMargin})) {
             // Every collider that blocks was placed with its shape of this frame (kept unless it
             // moved since, and then it was placed again above): the recorded candidate is its own.
-            // blocks() with the body's side of it read once.
-            const GameObject* const bodyObject = &body.gameObject();
-            const int bodyLayer = bodyObject->layer;
-            const uint32_t layers =
-                LayerMask::bit(bodyLayer) ? body.collisionMask.value & matrix_[bodyLayer] : 0u;
             for (uint32_t i = 0; i < k.count; ++i) {
                 const uint32_t slot = k.slot[i];
                 const SlotInfo& s = info_[slot];
@@ -413,8 +410,7 @@ void PhysicsWorld::gather_blockers(const CharacterController& body, const WorldS
                     !meets(s.blocker.lo, s.blocker.hi, swept.lo, swept.hi)) {
                     continue;
                 }
-                if (slot == self || s.object == bodyObject || slots_[slot]->isTrigger) continue;
-                if (layers & LayerMask::bit(s.object->layer)) out.push_back(s.blocker);
+                if (blocks(*slots_[slot])) out.push_back(s.blocker);
             }
             return;
         }
@@ -424,7 +420,7 @@ void PhysicsWorld::gather_blockers(const CharacterController& body, const WorldS
             const SlotInfo& s = info_[slot];
             if (!meets(s.blocker.lo, s.blocker.hi, swept.lo, swept.hi)) return;
             Collider* c = slots_[slot];
-            if (blocks(body, *c)) found_.push_back(c);
+            if (blocks(*c)) found_.push_back(c);
         });
         if (bounded) {
             std::sort(found_.begin(), found_.end(), [](const Collider* l, const Collider* r) {
@@ -438,7 +434,7 @@ void PhysicsWorld::gather_blockers(const CharacterController& body, const WorldS
         }
     }
     for (const Collider* c : colliders_) {
-        if (!blocks(body, *c)) continue;
+        if (!blocks(*c)) continue;
         const WorldShape& s = c->frame_shape();
         if (s.bounds_overlap(swept)) push(s);
     }

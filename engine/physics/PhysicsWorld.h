@@ -131,11 +131,10 @@ private:
     // What the world keeps per grid slot.
     // What a move's filter reads (the registration and the bounds) comes first, in one cache line.
     struct alignas(64) SlotInfo {
-        uint64_t registration;     // of the collider in the slot; 0 while free
-        Blocker blocker;           // the frame shape last placed, as a move's candidate
-        Vec3 boxLo, boxHi;         // the box the grid holds the slot with (holds the shape's bounds)
-        const GameObject* object;  // of the collider (a component keeps its object)
-        bool placed;               // in the grid
+        uint64_t registration;  // of the collider in the slot; 0 while free
+        Blocker blocker;        // the frame shape last placed, as a move's candidate
+        Vec3 boxLo, boxHi;      // the box the grid holds the slot with (holds the shape's bounds)
+        bool placed;            // in the grid
     };
     static constexpr uint32_t kKeptMax = 40;
     // A body's kept candidates (see the top of this file): slots with the registration of their
@@ -158,7 +157,18 @@ private:
     // Asks the memory for what gather_blockers() will read of the body's kept list, so that the
     // reads overlap with the work before it.
     void prefetch_kept(const CharacterController& body) const;
-    bool blocks(const CharacterController& body, const Collider& c) const;
+    // Whether a collider blocks one body: not the body, not a trigger, not on the body's object,
+    // on a layer of its mask that interacts with its own (the body's side read once).
+    struct BlockTest {
+        const Collider* body;  // the body, as a collider
+        const GameObject* object;
+        uint32_t layers;
+        bool operator()(const Collider& c) const {
+            return &c != body && !c.isTrigger && &c.gameObject() != object &&
+                   (layers & LayerMask::bit(c.gameObject().layer)) != 0;
+        }
+    };
+    BlockTest block_test(const CharacterController& body) const;
     // A move's candidate made of a shape.
     static Blocker blocker_of(const WorldShape& s);
     // Starts the grid of frame `frame` (every collider waiting to be placed) unless it is current.
