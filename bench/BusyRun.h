@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <bit>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -78,6 +80,25 @@ public:
             if (e && e->gameObject().activeInHierarchy() && !e->isDead()) ++n;
         }
         return n;
+    }
+
+    // A digest of where every live enemy stands (the bits of its position, in list order): two
+    // plays of the same steps that end with the same digest played the same run.
+    uint64_t fingerprint() const {
+        uint64_t h = 1469598103934665603ull;
+        auto mix = [&h](float v) {
+            h ^= std::bit_cast<uint32_t>(v);
+            h *= 1099511628211ull;
+        };
+        for (const auto& e : refs_.enemies->m_ListEnemy) {
+            const Quelvane::BaseEnemy* b = e.get();
+            if (!b || !b->gameObject().activeInHierarchy() || b->isDead()) continue;
+            const engine::Vec3 p = b->transform().position();
+            mix(p.x);
+            mix(p.y);
+            mix(p.z);
+        }
+        return h;
     }
 
     // Spawns enemies, kind after kind, until `target` are alive.
