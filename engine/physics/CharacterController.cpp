@@ -106,8 +106,11 @@ uint8_t CharacterController::Move(Vec3 motion) {
     swept.hi = Vec3{std::max(self.hi.x, self.hi.x + motion.x), std::max(self.hi.y, self.hi.y + motion.y),
                     std::max(self.hi.z, self.hi.z + motion.z)} +
                Vec3{margin, margin, margin};
-    std::vector<PhysicsWorld::Blocker>& candidates = world.scratch_;
-    world.gather_blockers(*this, swept, candidates);
+    std::vector<PhysicsWorld::Blocker>& found = world.scratch_;
+    world.gather_blockers(*this, swept, found);
+    // The list stays as it is for the rest of the move (only its entries' clearances change).
+    PhysicsWorld::Blocker* const candidates = found.data();
+    const size_t count = found.size();
 
     const float touchGap = std::max(skinWidth, 0.0f);
     const bool quick = world.broad_phase();
@@ -156,14 +159,13 @@ uint8_t CharacterController::Move(Vec3 motion) {
         // A pass that has not pushed by the last candidate that pushed in the previous pass stands
         // where that pass ended: the candidates after it were tested there and would tell the same
         // (no push, flags already taken), so the pass ends without pushing.
-        size_t lastPushed = candidates.size();
+        size_t lastPushed = count;
         for (int it = 0; it < kResolveIterations; ++it) {
             bool pushed = false;
             const size_t testUpTo = lastPushed;
-            for (size_t n = 0; n < candidates.size(); ++n) {
+            for (size_t n = 0; n < count; ++n) {
                 if (quick && !pushed && n > testUpTo) break;
                 PhysicsWorld::Blocker& k = candidates[n];
-                const WorldShape& other = *k.shape;
                 float tolerance = 0.0f;
                 if (quick) {
                     if (travelled < k.clear) continue;
@@ -208,7 +210,7 @@ uint8_t CharacterController::Move(Vec3 motion) {
                     }
                 }
                 const WorldShape::Contact ct =
-                    !k.segment ? other.contact(from, to, r, back)
+                    !k.segment ? k.shape->contact(from, to, r, back)
                     : quick && k.upright && selfUpright
                         ? WorldShape::level_contact(from, to, r, back, k.a, k.b, k.radius)
                         : WorldShape::segment_contact(from, to, r, back, k.a, k.b, k.radius);
