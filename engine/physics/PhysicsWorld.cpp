@@ -403,14 +403,21 @@ void PhysicsWorld::gather_blockers(const CharacterController& body, const WorldS
                        swept.hi + Vec3{kBoxMargin, kBoxMargin, kBoxMargin})) {
             // Every collider that blocks was placed with its shape of this frame (kept unless it
             // moved since, and then it was placed again above): the recorded candidate is its own.
+            // First the entries still of their collider whose bounds meet `swept`, without a
+            // branch (about a third fail, in no pattern a predictor could learn); then the
+            // blocking ones among those (nearly all).
+            uint32_t near[kKeptMax];
+            uint32_t count = 0;
             for (uint32_t i = 0; i < k.count; ++i) {
                 const uint32_t slot = k.slot[i];
                 const SlotInfo& s = info_[slot];
-                if (s.registration != k.registration[i] ||
-                    !meets(s.blocker.lo, s.blocker.hi, swept.lo, swept.hi)) {
-                    continue;
-                }
-                if (blocks(*slots_[slot])) out.push_back(s.blocker);
+                near[count] = slot;
+                count += static_cast<uint32_t>((s.registration == k.registration[i]) &
+                                               meets(s.blocker.lo, s.blocker.hi, swept.lo, swept.hi));
+            }
+            for (uint32_t i = 0; i < count; ++i) {
+                const uint32_t slot = near[i];
+                if (blocks(*slots_[slot])) out.push_back(info_[slot].blocker);
             }
             return;
         }
