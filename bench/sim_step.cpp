@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -79,6 +80,23 @@ int bench_repeats() {
     return n >= 2 && n <= 100 ? static_cast<int>(n) : 1;
 }
 
+// QV_BENCH_STEP_LOG=<file> writes the timed steps' wall times (microseconds, one per line, in
+// the order played) after a line "# enemies <n> steps <m> digest <d>", so that plays run as
+// separate processes, taking turns with another build's, can be compared step by step.
+void write_step_log(int target, const std::vector<double>& steps, uint64_t digest) {
+    const char* path = std::getenv("QV_BENCH_STEP_LOG");
+    if (!path || !*path) return;
+    std::FILE* f = std::fopen(path, "w");
+    if (!f) {
+        std::fprintf(stderr, "bench_sim_step: cannot write the step log %s\n", path);
+        return;
+    }
+    std::fprintf(f, "# enemies %d steps %zu digest %016llx\n", target, steps.size(),
+                 static_cast<unsigned long long>(digest));
+    for (double us : steps) std::fprintf(f, "%.3f\n", us);
+    std::fclose(f);
+}
+
 void BM_SimulationStep(benchmark::State& state) {
     const int target = static_cast<int>(state.range(0));
     std::vector<double> steps;
@@ -107,6 +125,7 @@ void BM_SimulationStep(benchmark::State& state) {
     }
     if (steps.empty()) return;
     state.counters["live_enemies"] = live;
+    write_step_log(target, steps, digest);
 
     const int repeats = bench_repeats();
     if (repeats > 1) {
