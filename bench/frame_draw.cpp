@@ -6,7 +6,7 @@
 //
 // With QV_FRAME_DUMP=PREFIX set, the last frame of each case is written as PREFIX-<case>.ppm, so
 // a change of the drawing code can be checked for a changed picture (the run is seeded and steps
-// a fixed time, so the same code draws the same bytes).
+// a fixed time, so the same code draws the same bytes). QV_BENCH_FRAME_LOG: see writeFrameLog().
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -51,6 +51,28 @@ void dumpFrame(SDL_Surface* surface, const std::string& name) {
         }
         std::fwrite(row.data(), 1, row.size(), f);
     }
+    std::fclose(f);
+}
+
+std::string caseName(Part part, int width, int height) {
+    return std::string(part == Part::Frame ? "frame" : part == Part::Arena ? "arena" : "ui") + "-" +
+           std::to_string(width) + "x" + std::to_string(height);
+}
+
+// With QV_BENCH_FRAME_LOG=FILE set, each timed frame's time (milliseconds, one per line, in the
+// order drawn) is written after a line "# <case> frames <n>": the frames are the same from run to
+// run, so runs taking turns with another build's can be compared frame by frame. Filter the
+// benchmark to one case, or the last case run overwrites the file.
+void writeFrameLog(const std::string& name, const std::vector<double>& ms) {
+    const char* path = std::getenv("QV_BENCH_FRAME_LOG");
+    if (!path || !*path) return;
+    std::FILE* f = std::fopen(path, "w");
+    if (!f) {
+        std::fprintf(stderr, "frame_draw: cannot write the frame log %s\n", path);
+        return;
+    }
+    std::fprintf(f, "# %s frames %zu\n", name.c_str(), ms.size());
+    for (double v : ms) std::fprintf(f, "%.4f\n", v);
     std::fclose(f);
 }
 
@@ -103,6 +125,7 @@ void drawBusy(benchmark::State& state, Part part) {
             ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
             live = run.live();
         }
+        writeFrameLog(caseName(part, kWidth, kHeight), ms);
         std::sort(ms.begin(), ms.end());
         auto pct = [&](double p) {
             return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, static_cast<size_t>(p * ms.size()))];
@@ -122,10 +145,7 @@ void drawBusy(benchmark::State& state, Part part) {
             state.counters["widgets"] = renderer.stats().widgets;
             state.counters["left_out"] = renderer.stats().leftOut;
         }
-        dumpFrame(surface, std::string(part == Part::Frame   ? "frame"
-                                       : part == Part::Arena ? "arena"
-                                                             : "ui") +
-                               "-" + std::to_string(kWidth) + "x" + std::to_string(kHeight));
+        dumpFrame(surface, caseName(part, kWidth, kHeight));
         renderer.set_target(nullptr);
     }
     SDL_DestroyRenderer(sdl);
