@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/BusyRun.h"
+#include "bench/TimeLog.h"
 #include "present/Renderer.h"
 
 namespace {
@@ -59,21 +60,12 @@ std::string caseName(Part part, int width, int height) {
            std::to_string(width) + "x" + std::to_string(height);
 }
 
-// With QV_BENCH_FRAME_LOG=FILE set, each timed frame's time (milliseconds, one per line, in the
-// order drawn) is written after a line "# <case> frames <n>": the frames are the same from run to
-// run, so runs taking turns with another build's can be compared frame by frame. Filter the
-// benchmark to one case, or the last case run overwrites the file.
+// With QV_BENCH_FRAME_LOG=FILE set, each timed frame's time (milliseconds) is written after a line
+// "# <case> frames <n>": the frames are the same from run to run, so runs taking turns with another
+// build's can be compared frame by frame. Filter the benchmark to one case, or the last case run
+// overwrites the file.
 void writeFrameLog(const std::string& name, const std::vector<double>& ms) {
-    const char* path = std::getenv("QV_BENCH_FRAME_LOG");
-    if (!path || !*path) return;
-    std::FILE* f = std::fopen(path, "w");
-    if (!f) {
-        std::fprintf(stderr, "frame_draw: cannot write the frame log %s\n", path);
-        return;
-    }
-    std::fprintf(f, "# %s frames %zu\n", name.c_str(), ms.size());
-    for (double v : ms) std::fprintf(f, "%.4f\n", v);
-    std::fclose(f);
+    qvbench::write_time_log("QV_BENCH_FRAME_LOG", name + " frames " + std::to_string(ms.size()), ms);
 }
 
 void drawBusy(benchmark::State& state, Part part) {

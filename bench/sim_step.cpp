@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench/BusyRun.h"
+#include "bench/TimeLog.h"
 #include "engine/device/DataFolder.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/Prefs.h"
@@ -80,21 +81,16 @@ int bench_repeats() {
     return n >= 2 && n <= 100 ? static_cast<int>(n) : 1;
 }
 
-// QV_BENCH_STEP_LOG=<file> writes the timed steps' wall times (microseconds, one per line, in
-// the order played) after a line "# enemies <n> steps <m> digest <d>", so that plays run as
-// separate processes, taking turns with another build's, can be compared step by step.
+// QV_BENCH_STEP_LOG=<file> writes the timed steps' wall times (microseconds) after a line
+// "# enemies <n> steps <m> digest <d>", so that plays run as separate processes, taking turns with
+// another build's, can be compared step by step.
 void write_step_log(int target, const std::vector<double>& steps, uint64_t digest) {
-    const char* path = std::getenv("QV_BENCH_STEP_LOG");
-    if (!path || !*path) return;
-    std::FILE* f = std::fopen(path, "w");
-    if (!f) {
-        std::fprintf(stderr, "bench_sim_step: cannot write the step log %s\n", path);
-        return;
-    }
-    std::fprintf(f, "# enemies %d steps %zu digest %016llx\n", target, steps.size(),
-                 static_cast<unsigned long long>(digest));
-    for (double us : steps) std::fprintf(f, "%.3f\n", us);
-    std::fclose(f);
+    char digestHex[17];
+    std::snprintf(digestHex, sizeof digestHex, "%016llx", static_cast<unsigned long long>(digest));
+    qvbench::write_time_log("QV_BENCH_STEP_LOG",
+                            "enemies " + std::to_string(target) + " steps " + std::to_string(steps.size()) +
+                                " digest " + digestHex,
+                            steps);
 }
 
 void BM_SimulationStep(benchmark::State& state) {
